@@ -1,0 +1,1 @@
+#include "projectwriter.h"

@@ -1,0 +1,81 @@
+// The one store of track data: the ordered rows of texts that the eight list columns show.
+#pragma once
+
+#include "intake/trackrow.h"
+
+#include <QAbstractTableModel>
+#include <QList>
+#include <QString>
+
+// The three totals texts above the table. Empty from start-up until the first CalcTotals.
+struct Totals
+{
+    QString count; // count text of the number of rows (" 3")
+    QString time;  // hh:mm:ss:ff of the binary sum of the seconds texts
+    QString size;  // size-total text of the binary sum of the size texts ("5,293,044")
+    friend bool operator==(const Totals&, const Totals&) = default;
+};
+
+// Every value is held as the text that is displayed; later computations parse the texts back.
+// The elapsed column is rebuilt from nothing by CalcTotals and may be shorter than the others in
+// between (it then shows empty texts for the rows it lacks).
+class TrackTable : public QAbstractTableModel
+{
+    Q_OBJECT
+
+public:
+    // In the order the window shows the columns from left to right; Fullpath is never shown.
+    enum Column
+    {
+        Name,
+        Time,
+        Seconds,
+        Elapsed,
+        Size,
+        Bits,
+        Rate,
+        Fullpath,
+        ColumnCount
+    };
+    Q_ENUM(Column)
+
+    // Row positions were 16-bit signed integers in the product's first form; the limit stays.
+    static constexpr int MaxRows = 32767;
+
+    explicit TrackTable(QObject* parent = nullptr);
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    // DisplayRole and AccessibleTextRole give the column text.
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    // The column header captions ("ファイル名", "時間", ...); Fullpath has none.
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+
+    static QString headerCaption(Column column);
+
+    // The text of a column at a row; empty for an elapsed row not yet computed.
+    QString text(Column column, int row) const;
+    TrackRow row(int row) const;
+    int elapsedCount() const;
+
+    // Appends rows at the end in one insertion (elapsed is not taken from them).
+    void appendRows(const QList<TrackRow>& rows);
+    void appendRow(const TrackRow& row);
+    // Removes a row from all eight columns.
+    void removeTrack(int row);
+    // Swaps row and row + 1 in the seven columns other than elapsed (as one row move).
+    void swapWithNext(int row);
+
+    // Rebuilds elapsed (the rounded running binary sum of the seconds texts before each row) and
+    // the three totals in one pass.
+    void CalcTotals();
+    const Totals& totals() const { return m_totals; }
+
+signals:
+    void totalsChanged();
+
+private:
+    QList<TrackRow> m_rows;
+    int m_elapsedCount = 0; // rows whose elapsed text is current; the rest read as empty
+    Totals m_totals;
+};

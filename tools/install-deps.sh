@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# Installs, from Debian's packages, whatever this machine lacks to build, test and show Tremvale.
+# Safe to run again: packages already present are left alone.
+set -euo pipefail
+
+packages=(g++ cmake make qt6-base-dev qt6-base-dev-tools fonts-noto-cjk)
+packages+=("$@")
+
+missing=()
+for p in "${packages[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+        missing+=("$p")
+    fi
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+if [ "$(id -u)" -eq 0 ]; then
+    as_root=()
+elif command -v sudo >/dev/null 2>&1; then
+    as_root=(sudo)
+else
+    echo "Tremvale needs these Debian packages: ${missing[*]}" >&2
+    echo "Run this command as root or install sudo, then try again." >&2
+    exit 1
+fi
+
+echo "Installing: ${missing[*]}"
+export DEBIAN_FRONTEND=noninteractive
+if ! "${as_root[@]}" apt-get update -qq; then
+    echo "apt-get update failed: check the network and the package sources." >&2
+    exit 1
+fi
+if ! "${as_root[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"; then
+    echo "Could not install: ${missing[*]}" >&2
+    echo "Install them by hand (apt-get install ${missing[*]}) and run this command again." >&2
+    exit 1
+fi
