@@ -1,1 +1,34 @@
+// The Create command: refuse mixed formats, write the project and the title list, say where they went.
 #include "createproject.h"
+
+#include "projectwriter.h"
+#include "table/formatcheck.h"
+#include "table/tracktable.h"
+#include "texts.h"
+
+namespace {
+
+CreateOutcome failed(const QString& fileName)
+{
+    return {CreateOutcome::Result::Failed, fileName + OutputTexts::WriteFailed};
+}
+
+} // namespace
+
+CreateOutcome CreateProject(const TrackTable& table, const QString& programDir, bool writeTitleList)
+{
+    if (CheckUniformFormat(table) == 1)
+        return {CreateOutcome::Result::Refused, OutputTexts::NotUniform};
+    if (table.rowCount() == 0)
+        return {CreateOutcome::Result::NothingToDo, {}};
+
+    // A failed write is reported as such and never followed by the success text; the title list is
+    // not attempted when the project itself could not be written.
+    if (!WriteProjectFile(table, programDir))
+        return failed(OutputTexts::ProjectFileName);
+    if (writeTitleList && !WriteWavList(table, programDir))
+        return failed(OutputTexts::WavListFileName);
+
+    return {CreateOutcome::Result::Written,
+            OutputTexts::DonePrefix + nativeProgramDir(programDir) + OutputTexts::DoneSuffix};
+}

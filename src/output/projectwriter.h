@@ -6,6 +6,8 @@
 
 class TrackTable;
 
+// The directory as the outputs and the status show it: native separators, no trailing separator.
+QString nativeProgramDir(const QString& programDir);
 // programDir + native separator + "MyProject.qvp" / "WavList.txt".
 QString projectFilePath(const QString& programDir);
 QString wavListPath(const QString& programDir);
