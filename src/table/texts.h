@@ -13,7 +13,7 @@ inline const QString HeaderBits = QStringLiteral(u"Bit");
 inline const QString HeaderRate = QStringLiteral(u"S_周波数");
 
 // Both end with a blank; the mark before "やり直して" is U+FF64, the half-width ideographic comma.
-inline const QString NotDvdFormat =
-    QStringLiteral(u"DVD_VideoのWavデータ(24Bit/96kHz,24Bit/48kHz,16Bit/48kHz)ではないものがあります。終了して､やり直してください! ");
+inline const QString NotDvdFormat = QStringLiteral(
+    u"DVD_VideoのWavデータ(24Bit/96kHz,24Bit/48kHz,16Bit/48kHz)ではないものがあります。終了して､やり直してください! ");
 inline const QString DvdFormatReady = QStringLiteral(u"DVD_VideoのWavデータです。プロジェクトファイルが作成できます! ");
 } // namespace TableTexts

@@ -1,10 +1,350 @@
-// Placeholder until this area's tests land.
+// Tests of the track table model: start times and totals, row removal and moves, model signals.
+#include "table/texts.h"
+#include "table/tracktable.h"
+
+#include <QAbstractItemModelTester>
+#include <QSignalSpy>
 #include <QtTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// A row whose every column is told apart by its index, so a column that fails to move with its row shows.
+TrackRow track(int id, const QString& seconds, const QString& size = u"1000"_s)
+{
+    const QString n = QString::number(id);
+    TrackRow row;
+    row.name = u"t%1.wav"_s.arg(n);
+    row.time = u"00:00:0%1:00"_s.arg(n);
+    row.seconds = seconds;
+    row.elapsed = u"stale %1"_s.arg(n); // must never be taken by the table
+    row.size = size;
+    row.bits = u"1%1"_s.arg(n);
+    row.rate = u"4800%1"_s.arg(n);
+    row.fullpath = u"C:\\m\\T%1.WAV"_s.arg(n);
+    return row;
+}
+
+QStringList column(const TrackTable& table, TrackTable::Column c)
+{
+    QStringList texts;
+    for (int k = 0; k < table.rowCount(); ++k)
+        texts.append(table.data(table.index(k, c)).toString());
+    return texts;
+}
+
+// The seven columns that rows carry with them, read through the model as a view would.
+QStringList rowTexts(const TrackTable& table, int k)
+{
+    QStringList texts;
+    for (int c = 0; c < TrackTable::ColumnCount; ++c) {
+        if (c != TrackTable::Elapsed)
+            texts.append(table.data(table.index(k, c)).toString());
+    }
+    return texts;
+}
+
+QStringList rowTexts(const TrackRow& row)
+{
+    return {row.name, row.time, row.seconds, row.size, row.bits, row.rate, row.fullpath};
+}
+
+// Three tracks of 27.57, 30.01 and 12.5 seconds with their totals computed.
+QList<TrackRow> threeTracks()
+{
+    return {track(0, u"27.57"_s), track(1, u"30.01"_s), track(2, u"12.5"_s)};
+}
+
+} // namespace
 
 class TstTracktable : public QObject
 {
     Q_OBJECT
+
+private slots:
+    void initTestCase() { QLocale::setDefault(QLocale::c()); }
+
+    void calcTotals_data();
+    void calcTotals();
+    void totalsEmptyBeforeFirstCalcTotals();
+    void calcTotalsNotifiesOnceForTheColumn();
+    void appendIgnoresElapsedAndLeavesNewRowsWithout();
+    void appendStopsAtMaxRows();
+    void headers_data();
+    void headers();
+    void removeTrack_data();
+    void removeTrack();
+    void swapWithNext_data();
+    void swapWithNext();
+    void swapIsARowMoveNotAReset();
 };
+
+void TstTracktable::calcTotals_data()
+{
+    QTest::addColumn<QStringList>("seconds");
+    QTest::addColumn<QStringList>("sizes");
+    QTest::addColumn<QStringList>("elapsed");
+    QTest::addColumn<QString>("count");
+    QTest::addColumn<QString>("time");
+    QTest::addColumn<QString>("size");
+
+    QTest::newRow("27.57, 30.01, 12.5 -> starts 0, 27.57, 57.58; binary sum 70.08 shows hundredths 07")
+        << QStringList{u"27.57"_s, u"30.01"_s, u"12.5"_s} << QStringList{u"1"_s, u"2"_s, u"3"_s}
+        << QStringList{u"0"_s, u"27.57"_s, u"57.58"_s} << u" 3"_s << u"00:01:10:07"_s << u"6"_s;
+    QTest::newRow("10.5 + 20.25 -> 00:00:30:75")
+        << QStringList{u"10.5"_s, u"20.25"_s} << QStringList{u"1"_s, u"1"_s} << QStringList{u"0"_s, u"10.5"_s}
+        << u" 2"_s << u"00:00:30:75"_s << u"2"_s;
+    QTest::newRow("empty table -> zero time, blank and 0 count, empty size")
+        << QStringList{} << QStringList{} << QStringList{} << u" 0"_s << u"00:00:00:00"_s << QString();
+    QTest::newRow("sizes 5292044 + 1000 -> grouped 5,293,044")
+        << QStringList{u"1"_s, u"1"_s} << QStringList{u"5292044"_s, u"1000"_s} << QStringList{u"0"_s, u"1"_s} << u" 2"_s
+        << u"00:00:02:00"_s << u"5,293,044"_s;
+    QTest::newRow("binary sum 59.99999999999999 reads 00:00:59:99, never :60")
+        << QStringList{u"15.07"_s, u"4.04"_s, u"29.52"_s, u"11.37"_s} << QStringList{u"1"_s, u"1"_s, u"1"_s, u"1"_s}
+        << QStringList{u"0"_s, u"15.07"_s, u"19.11"_s, u"48.63"_s} << u" 4"_s << u"00:00:59:99"_s << u"4"_s;
+    QTest::newRow("hours past a day keep all their digits")
+        << QStringList{u"359999.5"_s, u"3600"_s} << QStringList{u"0"_s, u"0"_s} << QStringList{u"0"_s, u"359999.5"_s}
+        << u" 2"_s << u"100:59:59:50"_s << QString();
+}
+
+void TstTracktable::calcTotals()
+{
+    QFETCH(QStringList, seconds);
+    QFETCH(QStringList, sizes);
+    QFETCH(QStringList, elapsed);
+    QFETCH(QString, count);
+    QFETCH(QString, time);
+    QFETCH(QString, size);
+
+    TrackTable table;
+    QAbstractItemModelTester tester(&table, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QList<TrackRow> rows;
+    for (int k = 0; k < seconds.size(); ++k)
+        rows.append(track(k, seconds.at(k), sizes.at(k)));
+    table.appendRows(rows);
+    table.CalcTotals();
+
+    QCOMPARE(column(table, TrackTable::Elapsed), elapsed);
+    QCOMPARE(table.elapsedCount(), int(elapsed.size()));
+    QCOMPARE(table.totals().count, count);
+    QCOMPARE(table.totals().time, time);
+    QCOMPARE(table.totals().size, size);
+}
+
+void TstTracktable::totalsEmptyBeforeFirstCalcTotals()
+{
+    TrackTable table;
+    QAbstractItemModelTester tester(&table, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    table.appendRows(threeTracks());
+
+    QCOMPARE(table.totals(), Totals{});
+    QCOMPARE(table.elapsedCount(), 0);
+    QCOMPARE(column(table, TrackTable::Elapsed), (QStringList{QString(), QString(), QString()}));
+
+    QSignalSpy totalsSpy(&table, &TrackTable::totalsChanged);
+    table.CalcTotals();
+    QCOMPARE(totalsSpy.count(), 1);
+    QCOMPARE(table.totals(), (Totals{u" 3"_s, u"00:01:10:07"_s, u"3,000"_s}));
+}
+
+void TstTracktable::calcTotalsNotifiesOnceForTheColumn()
+{
+    // A full table must repaint its start times once, not once per row.
+    TrackTable table;
+    QAbstractItemModelTester tester(&table, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    table.appendRows(threeTracks());
+    QSignalSpy changed(&table, &TrackTable::dataChanged);
+
+    table.CalcTotals();
+
+    QCOMPARE(changed.count(), 1);
+    const auto topLeft = changed.at(0).at(0).value<QModelIndex>();
+    const auto bottomRight = changed.at(0).at(1).value<QModelIndex>();
+    QCOMPARE(topLeft, table.index(0, TrackTable::Elapsed));
+    QCOMPARE(bottomRight, table.index(2, TrackTable::Elapsed));
+}
+
+void TstTracktable::appendIgnoresElapsedAndLeavesNewRowsWithout()
+{
+    TrackTable table;
+    QAbstractItemModelTester tester(&table, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QSignalSpy inserted(&table, &TrackTable::rowsInserted);
+    table.appendRows({track(0, u"27.57"_s), track(1, u"30.01"_s)});
+    QCOMPARE(inserted.count(), 1);
+    QCOMPARE(inserted.at(0).at(1).toInt(), 0);
+    QCOMPARE(inserted.at(0).at(2).toInt(), 1);
+    table.CalcTotals();
+
+    table.appendRow(track(2, u"12.5"_s));
+
+    QCOMPARE(table.rowCount(), 3);
+    QCOMPARE(table.elapsedCount(), 2);
+    QCOMPARE(column(table, TrackTable::Elapsed), (QStringList{u"0"_s, u"27.57"_s, QString()}));
+    QCOMPARE(table.row(2).elapsed, QString());
+    QCOMPARE(rowTexts(table, 2), rowTexts(track(2, u"12.5"_s)));
+    // Screen readers get the same text as the display.
+    QCOMPARE(table.data(table.index(2, TrackTable::Name), Qt::AccessibleTextRole).toString(), u"t2.wav"_s);
+    QVERIFY(!table.data(table.index(2, TrackTable::Name), Qt::EditRole).isValid());
+}
+
+void TstTracktable::appendStopsAtMaxRows()
+{
+    TrackTable table;
+    QList<TrackRow> rows(TrackTable::MaxRows - 1, track(0, u"1"_s));
+    table.appendRows(rows);
+    QSignalSpy inserted(&table, &TrackTable::rowsInserted);
+
+    table.appendRows({track(1, u"2"_s), track(2, u"3"_s)});
+
+    QCOMPARE(table.rowCount(), TrackTable::MaxRows);
+    QCOMPARE(table.text(TrackTable::Name, TrackTable::MaxRows - 1), u"t1.wav"_s);
+    QCOMPARE(inserted.count(), 1);
+    table.appendRow(track(3, u"4"_s));
+    QCOMPARE(table.rowCount(), TrackTable::MaxRows);
+    QCOMPARE(inserted.count(), 1);
+}
+
+void TstTracktable::headers_data()
+{
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QVariant>("caption");
+
+    QTest::newRow("Name") << int(TrackTable::Name) << QVariant(u"ファイル名"_s);
+    QTest::newRow("Time") << int(TrackTable::Time) << QVariant(u"時間"_s);
+    QTest::newRow("Seconds stands third") << int(TrackTable::Seconds) << QVariant(u"秒数"_s);
+    QTest::newRow("Elapsed") << int(TrackTable::Elapsed) << QVariant(u"経過累秒数"_s);
+    QTest::newRow("Size") << int(TrackTable::Size) << QVariant(u"ファイルサイズ"_s);
+    QTest::newRow("Bits") << int(TrackTable::Bits) << QVariant(u"Bit"_s);
+    QTest::newRow("Rate") << int(TrackTable::Rate) << QVariant(u"S_周波数"_s);
+    QTest::newRow("Fullpath has no caption") << int(TrackTable::Fullpath) << QVariant();
+}
+
+void TstTracktable::headers()
+{
+    QFETCH(int, column);
+    QFETCH(QVariant, caption);
+
+    TrackTable table;
+    QCOMPARE(table.columnCount(), 8);
+    QCOMPARE(table.headerData(column, Qt::Horizontal), caption);
+    QCOMPARE(table.headerCaption(TrackTable::Column(column)), caption.toString());
+}
+
+void TstTracktable::removeTrack_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QList<int>>("remaining");
+    QTest::addColumn<QStringList>("elapsedBefore"); // after the removal, before CalcTotals
+    QTest::addColumn<QStringList>("elapsedAfter");
+
+    QTest::newRow("first row: later start times move up with their rows")
+        << 0 << QList<int>{1, 2} << QStringList{u"27.57"_s, u"57.58"_s} << QStringList{u"0"_s, u"30.01"_s};
+    QTest::newRow("middle row") << 1 << QList<int>{0, 2} << QStringList{u"0"_s, u"57.58"_s}
+                                << QStringList{u"0"_s, u"27.57"_s};
+    QTest::newRow("last row") << 2 << QList<int>{0, 1} << QStringList{u"0"_s, u"27.57"_s}
+                              << QStringList{u"0"_s, u"27.57"_s};
+    QTest::newRow("row -1 (no selection) changes nothing")
+        << -1 << QList<int>{0, 1, 2} << QStringList{u"0"_s, u"27.57"_s, u"57.58"_s}
+        << QStringList{u"0"_s, u"27.57"_s, u"57.58"_s};
+    QTest::newRow("row past the end changes nothing")
+        << 3 << QList<int>{0, 1, 2} << QStringList{u"0"_s, u"27.57"_s, u"57.58"_s}
+        << QStringList{u"0"_s, u"27.57"_s, u"57.58"_s};
+}
+
+void TstTracktable::removeTrack()
+{
+    QFETCH(int, row);
+    QFETCH(QList<int>, remaining);
+    QFETCH(QStringList, elapsedBefore);
+    QFETCH(QStringList, elapsedAfter);
+
+    TrackTable table;
+    QAbstractItemModelTester tester(&table, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    const QList<TrackRow> rows = threeTracks();
+    table.appendRows(rows);
+    table.CalcTotals();
+    QSignalSpy removed(&table, &TrackTable::rowsRemoved);
+
+    table.removeTrack(row);
+
+    QCOMPARE(removed.count(), remaining.size() < rows.size() ? 1 : 0);
+    QCOMPARE(table.rowCount(), int(remaining.size()));
+    for (int k = 0; k < remaining.size(); ++k)
+        QCOMPARE(rowTexts(table, k), rowTexts(rows.at(remaining.at(k))));
+    QCOMPARE(column(table, TrackTable::Elapsed), elapsedBefore);
+    QCOMPARE(table.elapsedCount(), int(elapsedBefore.size()));
+
+    table.CalcTotals();
+    QCOMPARE(column(table, TrackTable::Elapsed), elapsedAfter);
+}
+
+void TstTracktable::swapWithNext_data()
+{
+    QTest::addColumn<QStringList>("seconds");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QList<int>>("order");
+    QTest::addColumn<QStringList>("elapsedAfter");
+
+    QTest::newRow("30.01 moved ahead of 27.57: second start becomes 30.01")
+        << QStringList{u"27.57"_s, u"30.01"_s} << 0 << QList<int>{1, 0} << QStringList{u"0"_s, u"30.01"_s};
+    QTest::newRow("last pair of three") << QStringList{u"27.57"_s, u"30.01"_s, u"12.5"_s} << 1 << QList<int>{0, 2, 1}
+                                        << QStringList{u"0"_s, u"27.57"_s, u"40.07"_s};
+    QTest::newRow("last row has no next: nothing moves")
+        << QStringList{u"27.57"_s, u"30.01"_s} << 1 << QList<int>{0, 1} << QStringList{u"0"_s, u"27.57"_s};
+    QTest::newRow("row -1 (no selection): nothing moves")
+        << QStringList{u"27.57"_s, u"30.01"_s} << -1 << QList<int>{0, 1} << QStringList{u"0"_s, u"27.57"_s};
+    QTest::newRow("empty table: nothing moves") << QStringList{} << 0 << QList<int>{} << QStringList{};
+}
+
+void TstTracktable::swapWithNext()
+{
+    QFETCH(QStringList, seconds);
+    QFETCH(int, row);
+    QFETCH(QList<int>, order);
+    QFETCH(QStringList, elapsedAfter);
+
+    TrackTable table;
+    QAbstractItemModelTester tester(&table, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QList<TrackRow> rows;
+    for (int k = 0; k < seconds.size(); ++k)
+        rows.append(track(k, seconds.at(k)));
+    table.appendRows(rows);
+    table.CalcTotals();
+    const QStringList elapsedBefore = column(table, TrackTable::Elapsed);
+
+    table.swapWithNext(row);
+
+    for (int k = 0; k < order.size(); ++k)
+        QCOMPARE(rowTexts(table, k), rowTexts(rows.at(order.at(k))));
+    // Start times belong to positions on the disc: they stay until CalcTotals recomputes them.
+    QCOMPARE(column(table, TrackTable::Elapsed), elapsedBefore);
+    table.CalcTotals();
+    QCOMPARE(column(table, TrackTable::Elapsed), elapsedAfter);
+}
+
+void TstTracktable::swapIsARowMoveNotAReset()
+{
+    // Views keep their selection and scroll position only if a swap is announced as a move.
+    TrackTable table;
+    QAbstractItemModelTester tester(&table, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    table.appendRows(threeTracks());
+    const QPersistentModelIndex first(table.index(0, TrackTable::Name));
+    const QPersistentModelIndex second(table.index(1, TrackTable::Rate));
+    QSignalSpy moved(&table, &TrackTable::rowsMoved);
+    QSignalSpy reset(&table, &TrackTable::modelReset);
+    QSignalSpy layout(&table, &TrackTable::layoutChanged);
+
+    table.swapWithNext(0);
+
+    QCOMPARE(moved.count(), 1);
+    QCOMPARE(reset.count(), 0);
+    QCOMPARE(layout.count(), 0);
+    QCOMPARE(first.row(), 1);
+    QCOMPARE(first.data().toString(), u"t0.wav"_s);
+    QCOMPARE(second.row(), 0);
+    QCOMPARE(second.data().toString(), u"48001"_s);
+}
 
 QTEST_GUILESS_MAIN(TstTracktable)
 #include "tst_tracktable.moc"
