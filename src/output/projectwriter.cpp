@@ -11,44 +11,75 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace {
 
-const QStringView LineEnd = u"\r\n";
-
-// Appends whole lines to one growing text; the file is built in memory with no quadratic work, so
-// tens of thousands of tracks cost one pass.
+// Appends whole lines to one growing byte buffer, so tens of thousands of tracks cost one pass with
+// no quadratic work and no intermediate UTF-16 copy of the file.
+//
+// The files are in the system's 8-bit code page. Every code page it can be (the Windows ANSI code
+// pages, UTF-8, the ISO 8859 family) keeps ASCII as it is, so the fixed ASCII texts go in as bytes and
+// only the texts that come from outside (paths, table texts) pass through the encoder.
 class LineWriter
 {
 public:
-    explicit LineWriter(qsizetype expectedChars) { m_text.reserve(expectedChars); }
+    explicit LineWriter(qsizetype expectedBytes) { m_bytes.resize(expectedBytes); }
 
-    void line(QStringView text)
+    void line(QByteArrayView ascii)
     {
-        m_text.append(text);
-        m_text.append(LineEnd);
+        put(ascii);
+        put(LineEnd);
     }
-    void line(QStringView key, QStringView value)
+    void line(QByteArrayView asciiKey, QStringView value)
     {
-        m_text.append(key);
-        m_text.append(value);
-        m_text.append(LineEnd);
+        put(asciiKey);
+        put(value);
+        put(LineEnd);
     }
-    void lines(std::initializer_list<QStringView> texts)
+    void line(QByteArrayView asciiKey, QByteArrayView encodedValue)
     {
-        for (QStringView text : texts)
-            line(text);
+        put(asciiKey);
+        put(encodedValue);
+        put(LineEnd);
+    }
+    void lines(std::initializer_list<QByteArrayView> asciiLines)
+    {
+        for (QByteArrayView ascii : asciiLines)
+            line(ascii);
     }
 
-    // The output files are in the system's 8-bit code page, as the authoring tool reads them.
-    QByteArray encoded() const
+    QByteArray encode(QStringView text) { return m_encoder.encode(text); }
+    QByteArray take()
     {
-        QStringEncoder encoder(QStringConverter::System);
-        return encoder.encode(m_text);
+        m_bytes.truncate(m_used);
+        return std::move(m_bytes);
     }
 
 private:
-    QString m_text;
+    static constexpr QByteArrayView LineEnd{"\r\n"};
+
+    // The buffer is sized ahead and filled by copying; it doubles when the estimate falls short.
+    char* room(qsizetype bytes)
+    {
+        if (m_used + bytes > m_bytes.size())
+            m_bytes.resize(std::max(2 * m_bytes.size(), m_used + bytes));
+        return m_bytes.data() + m_used;
+    }
+    void put(QByteArrayView bytes)
+    {
+        std::memcpy(room(bytes.size()), bytes.data(), static_cast<size_t>(bytes.size()));
+        m_used += bytes.size();
+    }
+    void put(QStringView text)
+    {
+        char* const start = room(m_encoder.requiredSpace(text.size()));
+        m_used += m_encoder.appendToBuffer(start, text) - start;
+    }
+
+    QByteArray m_bytes;
+    qsizetype m_used = 0;
+    QStringEncoder m_encoder{QStringConverter::System};
 };
 
 // floor of the size text (binary double) less the 44-byte canonical WAV header, in the number form
@@ -77,125 +108,123 @@ QString sceneTimeText(QStringView elapsedText)
 
 void writeSettings(LineWriter& out, const QString& dir)
 {
-    out.lines({u"Section=Settings", u"{"});
-    out.line(u"Destination Folder=", dir);
-    out.lines({u"Item=Palette",
-               u"{",
-               u"Name=DefaultPalette",
-               u"Color 0=0, 0, 255",
-               u"Color 1=255, 0, 0",
-               u"Color 2=0, 0, 0",
-               u"Color 3=255, 255, 255",
-               u"Color 4=0, 255, 0",
-               u"Color 5=255, 0, 255",
-               u"Color 6=255, 255, 0",
-               u"Color 7=0, 125, 125",
-               u"Color 8=125, 125, 125",
-               u"Color 9=225, 225, 225",
-               u"Color 10=125, 0, 0",
-               u"Color 11=0, 125, 0",
-               u"Color 12=0, 0, 125",
-               u"Color 13=222, 0, 255",
-               u"Color 14=222, 125, 0",
-               u"Color 15=125, 0, 125",
-               u"}",
-               u"}"});
+    out.lines({"Section=Settings", "{"});
+    out.line("Destination Folder=", dir);
+    out.lines({"Item=Palette",
+               "{",
+               "Name=DefaultPalette",
+               "Color 0=0, 0, 255",
+               "Color 1=255, 0, 0",
+               "Color 2=0, 0, 0",
+               "Color 3=255, 255, 255",
+               "Color 4=0, 255, 0",
+               "Color 5=255, 0, 255",
+               "Color 6=255, 255, 0",
+               "Color 7=0, 125, 125",
+               "Color 8=125, 125, 125",
+               "Color 9=225, 225, 225",
+               "Color 10=125, 0, 0",
+               "Color 11=0, 125, 0",
+               "Color 12=0, 0, 125",
+               "Color 13=222, 0, 255",
+               "Color 14=222, 125, 0",
+               "Color 15=125, 0, 125",
+               "}",
+               "}"});
 }
 
-void writeContent(LineWriter& out, const TrackTable& table, const QString& picturePath)
+void writeContent(LineWriter& out, const TrackTable& table, QByteArrayView picturePath)
 {
     const int n = table.rowCount();
-    out.lines({u"Section=Content", u"{", u"Item=Segment", u"{", u"Name=Segment_1", u"Display Mode=4:3",
-               u"Resolution=720x480", u"Force=No", u"Item=Video Stream", u"{", u"Coding Mode=Mpeg-2", u"Standard=NTSC",
-               u"CC Field 1=No", u"CC Field 2=No"});
+    out.lines({"Section=Content", "{", "Item=Segment", "{", "Name=Segment_1", "Display Mode=4:3", "Resolution=720x480",
+               "Force=No", "Item=Video Stream", "{", "Coding Mode=Mpeg-2", "Standard=NTSC", "CC Field 1=No",
+               "CC Field 2=No"});
     // Every track shows the same still picture for its own duration.
     for (int row = 0; row < n; ++row) {
-        out.lines({u"Item=Video Play", u"{"});
-        out.line(u"File=", picturePath);
-        out.line(u"Size=0");
-        out.line(u"Duration=", table.text(TrackTable::Time, row));
-        out.line(u"}");
+        out.lines({"Item=Video Play", "{"});
+        out.line("File=", picturePath);
+        out.line("Size=0");
+        out.line("Duration=", table.text(TrackTable::Time, row));
+        out.line("}");
     }
-    out.lines({u"}", u"Item=Audio Stream", u"{", u"Stream Number=1", u"Language Extension=1", u"Delay=0", u"Type=8491",
-               u"Frame Size=960"});
+    out.lines({"}", "Item=Audio Stream", "{", "Stream Number=1", "Language Extension=1", "Delay=0", "Type=8491",
+               "Frame Size=960"});
     for (int row = 0; row < n; ++row) {
-        out.lines({u"Item=Audio Play", u"{"});
-        out.line(u"File=", table.text(TrackTable::Fullpath, row));
-        out.line(u"Size=", audioSizeText(table.text(TrackTable::Size, row)));
-        out.line(u"}");
+        out.lines({"Item=Audio Play", "{"});
+        out.line("File=", table.text(TrackTable::Fullpath, row));
+        out.line("Size=", audioSizeText(table.text(TrackTable::Size, row)));
+        out.line("}");
     }
-    out.lines({u"}", u"Item=Scene List", u"{"});
+    out.lines({"}", "Item=Scene List", "{"});
     for (int row = 0; row < n; ++row) {
-        out.lines({u"Item=Scene", u"{"});
-        out.line(u"Name=Segment_1_scn", integerText(row + 1));
-        out.line(u"Scene Time=", sceneTimeText(table.text(TrackTable::Elapsed, row)));
-        out.lines({u"Uop=00000000", u"}"});
+        out.lines({"Item=Scene", "{"});
+        out.line("Name=Segment_1_scn", integerText(row + 1));
+        out.line("Scene Time=", sceneTimeText(table.text(TrackTable::Elapsed, row)));
+        out.lines({"Uop=00000000", "}"});
     }
-    out.lines({u"}", u"}", u"}"});
+    out.lines({"}", "}", "}"});
 }
 
 // The four program chains share one body; they differ in name, menu, links, pre-command and programs.
 struct ChainParts
 {
-    QStringView opener;
-    QStringView name;
-    QStringView menuId;
-    std::initializer_list<QStringView> links;
-    QStringView preCommand; // empty: none
+    QByteArrayView opener;
+    QByteArrayView name;
+    QByteArrayView menuId;
+    std::initializer_list<QByteArrayView> links;
+    QByteArrayView preCommand; // empty: none
 };
 
 template <typename ProgramWriter>
 void writeChain(LineWriter& out, const ChainParts& chain, ProgramWriter writePrograms)
 {
-    out.lines({chain.opener, u"{"});
-    out.line(u"Name=", chain.name);
-    out.line(u"Menu ID=", chain.menuId);
-    out.line(u"Uop=00000000");
+    out.lines({chain.opener, "{"});
+    out.line("Name=", chain.name);
+    out.line("Menu ID=", chain.menuId);
+    out.line("Uop=00000000");
     out.lines(chain.links);
-    out.lines({u"PG Playback Mode=Sequential Playback", u"Repeat Times=0", u"PGC Still Time=0",
-               u"Palette=DefaultPalette", u"Item=Pre Commands", u"{"});
+    out.lines({"PG Playback Mode=Sequential Playback", "Repeat Times=0", "PGC Still Time=0", "Palette=DefaultPalette",
+               "Item=Pre Commands", "{"});
     if (!chain.preCommand.isEmpty())
         out.line(chain.preCommand);
-    out.lines({u"}", u"Item=Post Commands", u"{", u"}", u"Item=Cell Commands", u"{", u"}", u"Item=Program List", u"{"});
+    out.lines({"}", "Item=Post Commands", "{", "}", "Item=Cell Commands", "{", "}", "Item=Program List", "{"});
     writePrograms();
-    out.lines({u"}", u"}"});
+    out.lines({"}", "}"});
 }
 
 void writeNavigation(LineWriter& out, int n)
 {
     const auto noPrograms = [] {};
-    out.lines({u"Section=Navigation", u"{"});
-    writeChain(out, {u"Item=First PGC", u"FP", u"No Menu", {}, u"JumpTT VTS01_TTL01"}, noPrograms);
+    out.lines({"Section=Navigation", "{"});
+    writeChain(out, {"Item=First PGC", "FP", "No Menu", {}, "JumpTT VTS01_TTL01"}, noPrograms);
 
-    out.lines({u"Item=VMG", u"{", u"Item=Language", u"{", u"Name=Unspecified_0", u"Language=unspecified"});
-    writeChain(out,
-               {u"Item=PGC", u"Unspecified_title", u"Title Menu", {u"Next PGC=", u"GoUp PGC="}, u"JumpTT VTS01_TTL01"},
+    out.lines({"Item=VMG", "{", "Item=Language", "{", "Name=Unspecified_0", "Language=unspecified"});
+    writeChain(out, {"Item=PGC", "Unspecified_title", "Title Menu", {"Next PGC=", "GoUp PGC="}, "JumpTT VTS01_TTL01"},
                noPrograms);
-    out.lines({u"}", u"}"});
+    out.lines({"}", "}"});
 
-    out.lines({u"Item=VTS01", u"{", u"Item=Language", u"{", u"Name=Unspecified_1", u"Language=unspecified"});
-    writeChain(
-        out, {u"Item=PGC", u"Unspecified_root", u"Root Menu", {u"Next PGC=", u"GoUp PGC="}, u"JumpVTS_TT VTS01_TTL01"},
-        noPrograms);
-    out.line(u"}");
+    out.lines({"Item=VTS01", "{", "Item=Language", "{", "Name=Unspecified_1", "Language=unspecified"});
+    writeChain(out, {"Item=PGC", "Unspecified_root", "Root Menu", {"Next PGC=", "GoUp PGC="}, "JumpVTS_TT VTS01_TTL01"},
+               noPrograms);
+    out.line("}");
 
-    out.lines({u"Item=Title", u"{", u"Name=VTS01_TTL01", u"Uop=0"});
-    writeChain(out, {u"Item=PGC", u"VTS01_TTL01_PGC1", u"Title Entry", {u"Next PGC=", u"Prev PGC=", u"GoUp PGC="}, {}},
+    out.lines({"Item=Title", "{", "Name=VTS01_TTL01", "Uop=0"});
+    writeChain(out, {"Item=PGC", "VTS01_TTL01_PGC1", "Title Entry", {"Next PGC=", "Prev PGC=", "GoUp PGC="}, {}},
                [&out, n] {
                    for (int k = 1; k <= n; ++k) {
                        const QString number = integerText(k);
-                       out.lines({u"Item=Program", u"{"});
-                       out.line(u"Name=VTS01_TTL01_pg", number);
-                       out.lines({u"Item=Cell", u"{"});
-                       out.line(u"Name=VTS01_TTL01_cell", number);
-                       out.line(u"Linked Scene=Segment_1_scn", number);
-                       out.lines({u"Command=", u"Cell Still Time=0", u"Access Restriction Flag=Permitted", u"}", u"}"});
+                       out.lines({"Item=Program", "{"});
+                       out.line("Name=VTS01_TTL01_pg", number);
+                       out.lines({"Item=Cell", "{"});
+                       out.line("Name=VTS01_TTL01_cell", number);
+                       out.line("Linked Scene=Segment_1_scn", number);
+                       out.lines({"Command=", "Cell Still Time=0", "Access Restriction Flag=Permitted", "}", "}"});
                    }
                });
-    out.lines({u"Item=Part of Title List", u"{"});
+    out.lines({"Item=Part of Title List", "{"});
     for (int k = 1; k <= n; ++k)
-        out.line(u"Item=VTS01_TTL01_pg", integerText(k));
-    out.lines({u"}", u"}", u"}", u"}"});
+        out.line("Item=VTS01_TTL01_pg", integerText(k));
+    out.lines({"}", "}", "}", "}"});
 }
 
 // QSaveFile writes beside the target and renames over it only when every byte went out, so a
@@ -247,9 +276,9 @@ QByteArray projectFileBytes(const TrackTable& table, const QString& programDir)
 
     LineWriter out(expected);
     writeSettings(out, dir);
-    writeContent(out, table, picturePath);
+    writeContent(out, table, out.encode(picturePath));
     writeNavigation(out, n);
-    return out.encoded();
+    return out.take();
 }
 
 QByteArray wavListBytes(const TrackTable& table)
@@ -264,9 +293,9 @@ QByteArray wavListBytes(const TrackTable& table)
         // The title is the name before its last "."; a name with no "." is a title as it stands.
         const QString name = table.text(TrackTable::Name, row);
         const qsizetype dot = name.lastIndexOf(u'.');
-        out.line(dot < 0 ? QStringView(name) : QStringView(name).left(dot));
+        out.line({}, dot < 0 ? QStringView(name) : QStringView(name).left(dot));
     }
-    return out.encoded();
+    return out.take();
 }
 
 bool WriteProjectFile(const TrackTable& table, const QString& programDir)

@@ -468,7 +468,8 @@ void TstProjectwriter::wavList_data()
     QTest::newRow("trailing dot and leading dot")
         << QStringList{QStringLiteral(u"song."), QStringLiteral(u".wav")} << QByteArray("song\r\n\r\n");
     QTest::newRow("Japanese name in the system code page")
-        << QStringList{QStringLiteral(u"曲.wav")} << QStringEncoder(QStringConverter::System).encode(u"曲\r\n");
+        << QStringList{QStringLiteral(u"曲.wav")}
+        << QByteArray(QStringEncoder(QStringConverter::System).encode(u"曲\r\n"));
 }
 
 void TstProjectwriter::wavList()
