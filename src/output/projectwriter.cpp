@@ -268,11 +268,11 @@ QByteArray projectFileBytes(const TrackTable& table, const QString& programDir)
     const QString picturePath = dir + QDir::separator() + OutputTexts::PictureFileName;
     const int n = table.rowCount();
 
-    // About 1,600 fixed characters plus some 560 per track beyond its two paths; a close guess saves
-    // the copies of a growing buffer.
-    qsizetype expected = 2048 + dir.size();
+    // Some 3,000 fixed bytes and about 400 per track beyond its two paths (more for non-ASCII
+    // paths); a generous guess means the buffer is filled without ever being copied.
+    qsizetype expected = 4096 + 2 * dir.size();
     for (int row = 0; row < n; ++row)
-        expected += 600 + picturePath.size() + table.text(TrackTable::Fullpath, row).size();
+        expected += 480 + 2 * (picturePath.size() + table.text(TrackTable::Fullpath, row).size());
 
     LineWriter out(expected);
     writeSettings(out, dir);
