@@ -21,7 +21,8 @@ int TrackTable::columnCount(const QModelIndex& parent) const
 
 QVariant TrackTable::data(const QModelIndex& index, int role) const
 {
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+    // Views ask with invalid indexes too (the model tester does on purpose); that is no fault here.
+    if (!index.isValid() || index.model() != this || index.column() >= ColumnCount)
         return {};
     if (role != Qt::DisplayRole && role != Qt::AccessibleTextRole)
         return {};

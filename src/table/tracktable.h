@@ -58,12 +58,14 @@ public:
     TrackRow row(int row) const;
     int elapsedCount() const;
 
-    // Appends rows at the end in one insertion (elapsed is not taken from them).
+    // Appends rows at the end in one insertion (elapsed is not taken from them). Rows that would take
+    // the table past MaxRows are left out: callers stop a drop at the limit and tell the user.
     void appendRows(const QList<TrackRow>& rows);
     void appendRow(const TrackRow& row);
-    // Removes a row from all eight columns.
+    // Removes a row from all eight columns; a row outside the table changes nothing.
     void removeTrack(int row);
-    // Swaps row and row + 1 in the seven columns other than elapsed (as one row move).
+    // Swaps row and row + 1 in the seven columns other than elapsed, announced as one row move so
+    // views keep their selections; without a next row nothing changes.
     void swapWithNext(int row);
 
     // Rebuilds elapsed (the rounded running binary sum of the seconds texts before each row) and
