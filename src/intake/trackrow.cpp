@@ -1,1 +1,60 @@
+// Forms the texts of a new table row from one dropped path, refusing paths the project file cannot hold.
 #include "trackrow.h"
+
+#include "numbertexts.h"
+#include "texts.h"
+
+#include <QDir>
+#include <QStringEncoder>
+
+#include <algorithm>
+
+namespace {
+
+// A control character would split or corrupt a line of the line-based project file.
+bool hasControlCharacter(const QString& path)
+{
+    return std::any_of(path.cbegin(), path.cend(), [](QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7F; });
+}
+
+// The project file is written in the system's 8-bit code page; a path that cannot be written there
+// would name a file that does not exist.
+bool fitsSystemCodePage(const QString& path)
+{
+    QStringEncoder encoder(QStringConverter::System);
+    const QByteArray encoded = encoder.encode(path);
+    Q_UNUSED(encoded);
+    return !encoder.hasError();
+}
+
+} // namespace
+
+TrackIntake inspectTrack(const QString& path)
+{
+    TrackIntake intake;
+    const QString name = GetFilename(path);
+    if (hasControlCharacter(path) || !fitsSystemCodePage(path)) {
+        intake.report = WavReport{WavReport::Kind::MessageBox, name + IntakeTexts::BadPathCharacters};
+        return intake;
+    }
+
+    const WavInfo info = GetPlayTime(path);
+    intake.header = info.header;
+    intake.report = info.report;
+    if (!info.duration)
+        return intake;
+
+    const SecondsValue& d = *info.duration;
+    TrackRow row;
+    row.name = name;
+    row.time = TimeText(trackTimeFields(d));
+    row.seconds = decimalText(Marume(d, 2, 9));
+    // The inspection asks the open file for its length once the walk is done, which is the length
+    // the file system reports after the inspection.
+    row.size = integerText(info.header.fileSize);
+    row.bits = info.bits;
+    row.rate = info.rate;
+    row.fullpath = QDir::toNativeSeparators(path);
+    intake.row = std::move(row);
+    return intake;
+}

@@ -10,11 +10,11 @@
 // The eight texts of one track, exactly as the table shows and stores them.
 struct TrackRow
 {
-    QString name;     // GetFilename of the path, lower-cased
-    QString time;     // hh:mm:ss:ff of the exact duration
-    QString seconds;  // Marume(duration, 2, 9)
-    QString elapsed;  // start second on the disc; filled by the table's CalcTotals
-    QString size;     // file length in bytes
+    QString name;    // GetFilename of the path, lower-cased
+    QString time;    // hh:mm:ss:ff of the exact duration
+    QString seconds; // Marume(duration, 2, 9)
+    QString elapsed; // start second on the disc; filled by the table's CalcTotals
+    QString size;    // file length in bytes
     QString bits;
     QString rate;
     QString fullpath; // the path as dropped, native separators

@@ -33,9 +33,11 @@ struct WavHeader
     qint32 avgBytesPerSecond = 0;
     quint16 blockAlign = 0;
     qint16 bitsPerSample = 0;
-    qint32 dataSize = 0;    // the "data" chunk header's size field
-    qint64 dataOffset = 0;  // file offset of the first byte of the "data" body
-    qint64 fileSize = 0;    // length of the file when it was inspected
+    qint32 dataSize = 0;   // the "data" chunk header's size field
+    qint64 dataOffset = 0; // file offset of the first byte of the "data" body
+    // Length of the file. For an accepted file read from disk it is asked of the open file after the
+    // walk, so it is the length the drop intake shows; otherwise the length the walk started from.
+    qint64 fileSize = 0;
 };
 
 struct WavInfo
@@ -48,9 +50,11 @@ struct WavInfo
 };
 
 // Reads only the header, the format record and chunk headers, seeking over chunk bodies, so a
-// 2 GB file costs what a 44-byte one does. The file is closed on every path.
+// 2 GB file costs what a 44-byte one does. Anything that is not a regular file (a folder, a named
+// pipe, a device) is rejected before it is opened, so nothing can block. The file is closed on
+// every path.
 WavInfo GetPlayTime(const QString& FileName);
 
-// The same walk over an open device of the given size; name is the GetFilename text used in the
-// reports. GetPlayTime opens the file and calls this; the fuzz target feeds it memory.
+// The same walk over an open, seekable device holding size bytes; name is the GetFilename text used
+// in the reports. GetPlayTime shares this walk; the fuzz target feeds it memory through a QBuffer.
 WavInfo inspectWav(QIODevice& device, qint64 size, const QString& name);

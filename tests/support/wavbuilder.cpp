@@ -84,6 +84,14 @@ bool writeWav(const QString& path, const WavSpec& spec)
     return writeFile(path, wavBytes(spec));
 }
 
+QByteArray withLe32(QByteArray bytes, qsizetype offset, qint32 value)
+{
+    if (offset < 0 || offset + 4 > bytes.size())
+        return bytes;
+    qToLittleEndian(static_cast<quint32>(value), bytes.data() + offset);
+    return bytes;
+}
+
 bool writeSparse(const QString& path, const QByteArray& head, qint64 length)
 {
     QFile file(path);

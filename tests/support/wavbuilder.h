@@ -32,6 +32,9 @@ QByteArray wavBytes(const WavSpec& spec);
 // Writes the bytes to path; returns false when the file cannot be written.
 bool writeFile(const QString& path, const QByteArray& bytes);
 bool writeWav(const QString& path, const WavSpec& spec);
+// bytes with the 32-bit little-endian field at offset replaced, for fields the spec cannot express
+// (a negative average bytes per second, a RIFF size that lies).
+QByteArray withLe32(QByteArray bytes, qsizetype offset, qint32 value);
 // A sparse file of the given length whose first bytes are head (nothing else takes disk space).
 bool writeSparse(const QString& path, const QByteArray& head, qint64 length);
 
