@@ -1,1 +1,369 @@
+// The exact decimal behind every track duration: a 128-bit mantissa with a power-of-ten scale.
 #include "secondsvalue.h"
+
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <system_error>
+
+namespace {
+
+using Magnitude = SecondsMagnitude;
+
+constexpr Magnitude pow10u(int n)
+{
+    Magnitude result = 1;
+    for (int i = 0; i < n; ++i)
+        result *= 10;
+    return result;
+}
+
+// Every magnitude that a valid value holds lies below this: 28 significant digits.
+constexpr Magnitude Limit = pow10u(SecondsValue::MaxDigits);
+
+Magnitude magnitudeOf(SecondsMantissa m)
+{
+    // |m| < 10^28 always, so negating never overflows.
+    return m < 0 ? static_cast<Magnitude>(-m) : static_cast<Magnitude>(m);
+}
+
+// A 256-bit unsigned number in four 64-bit limbs, least significant first: wide enough for the exact
+// product of two mantissas (below 10^56), so a product that ends in many zeros is not lost to overflow.
+struct Wide
+{
+    std::array<std::uint64_t, 4> limb{};
+
+    bool isZero() const { return limb[0] == 0 && limb[1] == 0 && limb[2] == 0 && limb[3] == 0; }
+
+    // Divides in place and returns the remainder.
+    std::uint64_t divideBy(std::uint64_t divisor)
+    {
+        Magnitude remainder = 0;
+        for (int i = 3; i >= 0; --i) {
+            const Magnitude current = (remainder << 64) | limb[static_cast<std::size_t>(i)];
+            limb[static_cast<std::size_t>(i)] = static_cast<std::uint64_t>(current / divisor);
+            remainder = current % divisor;
+        }
+        return static_cast<std::uint64_t>(remainder);
+    }
+
+    bool fitsMagnitude() const { return limb[2] == 0 && limb[3] == 0; }
+    Magnitude low() const { return (static_cast<Magnitude>(limb[1]) << 64) | limb[0]; }
+};
+
+Wide multiplyWide(Magnitude a, Magnitude b)
+{
+    const std::array<std::uint64_t, 2> x{static_cast<std::uint64_t>(a), static_cast<std::uint64_t>(a >> 64)};
+    const std::array<std::uint64_t, 2> y{static_cast<std::uint64_t>(b), static_cast<std::uint64_t>(b >> 64)};
+    Wide result;
+    for (std::size_t i = 0; i < 2; ++i) {
+        Magnitude carry = 0;
+        for (std::size_t j = 0; j < 2; ++j) {
+            const Magnitude current = static_cast<Magnitude>(x[i]) * y[j] + result.limb[i + j] + carry;
+            result.limb[i + j] = static_cast<std::uint64_t>(current);
+            carry = current >> 64;
+        }
+        result.limb[i + 2] = static_cast<std::uint64_t>(carry);
+    }
+    return result;
+}
+
+} // namespace
+
+// Builds a value from an exact magnitude and scale: trailing fractional zeros are dropped first (so equal
+// values share one form and compare by their fields), then anything still beyond 28 digits or 28
+// decimals is invalid.
+SecondsValue makeExact(Magnitude magnitude, bool negative, int scale)
+{
+    while (scale > 0 && magnitude % 10 == 0) {
+        magnitude /= 10;
+        --scale;
+    }
+    if (scale > SecondsValue::MaxScale || magnitude >= Limit)
+        return SecondsValue::invalid();
+    const auto m = static_cast<SecondsMantissa>(magnitude);
+    return SecondsValue::fromParts(negative ? -m : m, scale);
+}
+
+SecondsValue SecondsValue::invalid()
+{
+    SecondsValue v;
+    v.m_valid = false;
+    return v;
+}
+
+SecondsValue SecondsValue::fromParts(SecondsMantissa mantissa, int scale)
+{
+    SecondsValue v;
+    v.m_mantissa = mantissa;
+    v.m_scale = mantissa == 0 ? 0 : scale;
+    return v;
+}
+
+SecondsValue::SecondsValue(qint64 value) : m_mantissa(value) {}
+
+SecondsValue SecondsValue::fromDouble(double value)
+{
+    if (!std::isfinite(value))
+        return invalid();
+    // Scientific form with 14 digits after the point is the double rounded to 15 significant digits,
+    // to nearest: "d.ddddddddddddddde+XX".
+    std::array<char, 40> buffer{};
+    const auto [end, ec] =
+        std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::scientific, 14);
+    if (ec != std::errc())
+        return invalid();
+    const char* p = buffer.data();
+    bool negative = false;
+    if (*p == '-') {
+        negative = true;
+        ++p;
+    }
+    Magnitude digits = 0;
+    int digitCount = 0;
+    for (; p != end && *p != 'e'; ++p) {
+        if (*p >= '0' && *p <= '9') {
+            digits = digits * 10 + static_cast<Magnitude>(*p - '0');
+            ++digitCount;
+        }
+    }
+    if (p == end)
+        return invalid();
+    int exponent = 0;
+    const auto parsed = std::from_chars(*(p + 1) == '+' ? p + 2 : p + 1, end, exponent);
+    if (parsed.ec != std::errc())
+        return invalid();
+    // value = digits * 10^(exponent - (digitCount - 1))
+    const int power = exponent - (digitCount - 1);
+    if (power >= 0) {
+        if (power >= MaxDigits)
+            return digits == 0 ? SecondsValue() : invalid();
+        const Magnitude scaled = digits * pow10u(power); // below 10^43: fits in 128 bits
+        return makeExact(scaled, negative, 0);
+    }
+    int scale = -power;
+    while (scale > 0 && digits % 10 == 0) {
+        digits /= 10;
+        --scale;
+    }
+    if (scale > MaxScale) {
+        // Far below any duration: keep 28 decimals, the nearest one, ties to even, as a division would.
+        const int drop = scale - MaxScale;
+        if (drop > 20)
+            return SecondsValue();
+        const Magnitude divisor = pow10u(drop);
+        Magnitude kept = digits / divisor;
+        const Magnitude rest = digits % divisor;
+        if (rest * 2 > divisor || (rest * 2 == divisor && kept % 2 == 1))
+            ++kept;
+        return makeExact(kept, negative, MaxScale);
+    }
+    return makeExact(digits, negative, scale);
+}
+
+std::optional<SecondsValue> SecondsValue::fromText(QStringView text)
+{
+    qsizetype i = 0;
+    bool negative = false;
+    if (i < text.size() && (text[i] == u'-' || text[i] == u'+')) {
+        negative = text[i] == u'-';
+        ++i;
+    }
+    Magnitude magnitude = 0;
+    int significant = 0;
+    int scale = 0;
+    int pendingZeros = 0; // fractional zeros not yet known to be followed by another digit
+    bool anyDigit = false;
+    bool inFraction = false;
+    for (; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c == u'.' && !inFraction) {
+            inFraction = true;
+            continue;
+        }
+        if (c < u'0' || c > u'9')
+            return std::nullopt;
+        anyDigit = true;
+        const int digit = c.unicode() - u'0';
+        if (inFraction && digit == 0) {
+            ++pendingZeros;
+            continue;
+        }
+        // Catch up on the zeros held back, then take this digit.
+        for (int z = 0; z <= pendingZeros; ++z) {
+            const int d = z == pendingZeros ? digit : 0;
+            if (magnitude != 0 || d != 0)
+                ++significant;
+            if (significant > MaxDigits)
+                return std::nullopt;
+            magnitude = magnitude * 10 + static_cast<Magnitude>(d);
+            if (inFraction)
+                ++scale;
+            if (scale > MaxScale)
+                return std::nullopt;
+        }
+        pendingZeros = 0;
+    }
+    if (!anyDigit)
+        return std::nullopt;
+    const SecondsValue v = makeExact(magnitude, negative, scale);
+    if (!v.isValid())
+        return std::nullopt;
+    return v;
+}
+
+SecondsValue SecondsValue::operator+(const SecondsValue& other) const
+{
+    if (!m_valid || !other.m_valid)
+        return invalid();
+    // Align both to the larger scale. Values are kept without trailing fractional zeros, so when the
+    // less precise one overflows 128 bits on scaling, the other ends in a non-zero digit at that scale:
+    // the exact sum then needs over 38 digits and is out of range anyway.
+    const int scale = std::max(m_scale, other.m_scale);
+    SecondsMantissa a = 0;
+    SecondsMantissa b = 0;
+    SecondsMantissa sum = 0;
+    if (__builtin_mul_overflow(m_mantissa, static_cast<SecondsMantissa>(pow10u(scale - m_scale)), &a) ||
+        __builtin_mul_overflow(other.m_mantissa, static_cast<SecondsMantissa>(pow10u(scale - other.m_scale)), &b) ||
+        __builtin_add_overflow(a, b, &sum))
+        return invalid();
+    return makeExact(magnitudeOf(sum), sum < 0, scale);
+}
+
+SecondsValue SecondsValue::operator-(const SecondsValue& other) const
+{
+    if (!other.m_valid)
+        return invalid();
+    return *this + fromParts(-other.m_mantissa, other.m_scale);
+}
+
+SecondsValue SecondsValue::operator*(const SecondsValue& other) const
+{
+    if (!m_valid || !other.m_valid)
+        return invalid();
+    Wide product = multiplyWide(magnitudeOf(m_mantissa), magnitudeOf(other.m_mantissa));
+    const bool negative = (m_mantissa < 0) != (other.m_mantissa < 0);
+    int scale = m_scale + other.m_scale;
+    // The exact product may carry many trailing zeros (10^27 x 0.1234...): drop them before judging range.
+    while (scale > 0 && !product.isZero()) {
+        Wide trial = product;
+        if (trial.divideBy(10) != 0)
+            break;
+        product = trial;
+        --scale;
+    }
+    if (!product.fitsMagnitude())
+        return invalid();
+    return makeExact(product.low(), negative, scale);
+}
+
+SecondsValue SecondsValue::operator/(const SecondsValue& other) const
+{
+    if (!m_valid || !other.m_valid || other.m_mantissa == 0)
+        return invalid();
+    const Magnitude divisor = magnitudeOf(other.m_mantissa);
+    const bool negative = (m_mantissa < 0) != (other.m_mantissa < 0);
+    // Long division one decimal digit at a time: quotient and remainder stay below 10^29, so 128 bits
+    // always suffice, and the digits stop at 28 significant ones or 28 decimals, whichever comes first.
+    int scale = m_scale - other.m_scale;
+    Magnitude quotient = magnitudeOf(m_mantissa) / divisor;
+    Magnitude remainder = magnitudeOf(m_mantissa) % divisor;
+    while (scale < 0) {
+        remainder *= 10;
+        quotient = quotient * 10 + remainder / divisor;
+        remainder %= divisor;
+        ++scale;
+        if (quotient >= Limit)
+            return invalid();
+    }
+    constexpr Magnitude Room = Limit / 10; // a quotient below this can take one more digit
+    while (remainder != 0 && scale < MaxScale && quotient < Room) {
+        remainder *= 10;
+        quotient = quotient * 10 + remainder / divisor;
+        remainder %= divisor;
+        ++scale;
+    }
+    // Round half to even on what is left.
+    if (remainder != 0 && (remainder * 2 > divisor || (remainder * 2 == divisor && quotient % 2 == 1)))
+        ++quotient;
+    if (quotient >= Limit) {
+        // 9.99...95 rounded up to 10.00...0: one digit fewer holds it exactly.
+        if (scale == 0)
+            return invalid();
+        quotient /= 10;
+        --scale;
+    }
+    return makeExact(quotient, negative, scale);
+}
+
+SecondsValue SecondsValue::floor() const
+{
+    if (!m_valid || m_scale == 0)
+        return *this;
+    const auto divisor = static_cast<SecondsMantissa>(pow10u(m_scale));
+    SecondsMantissa whole = m_mantissa / divisor; // toward zero
+    if (m_mantissa < 0 && m_mantissa % divisor != 0)
+        --whole;
+    return fromParts(whole, 0);
+}
+
+std::optional<qint64> SecondsValue::toInteger() const
+{
+    if (!m_valid || m_scale != 0)
+        return std::nullopt;
+    if (m_mantissa < std::numeric_limits<qint64>::min() || m_mantissa > std::numeric_limits<qint64>::max())
+        return std::nullopt;
+    return static_cast<qint64>(m_mantissa);
+}
+
+double SecondsValue::toDouble() const
+{
+    if (!m_valid)
+        return std::nan("");
+    // Through the decimal text, so the result is the double nearest the exact value.
+    const std::string text = toText().toStdString();
+    double result = 0;
+    std::from_chars(text.data(), text.data() + text.size(), result);
+    return result;
+}
+
+QString SecondsValue::toText() const
+{
+    if (!m_valid)
+        return {};
+    QString digits = QString::number(static_cast<quint64>(magnitudeOf(m_mantissa) / pow10u(19)));
+    const auto lowPart = static_cast<quint64>(magnitudeOf(m_mantissa) % pow10u(19));
+    if (digits == u"0")
+        digits = QString::number(lowPart);
+    else
+        digits += QStringLiteral("%1").arg(lowPart, 19, 10, QLatin1Char('0'));
+    if (m_scale > 0) {
+        if (digits.size() <= m_scale)
+            digits = QString(m_scale - digits.size() + 1, u'0') + digits;
+        digits.insert(digits.size() - m_scale, u'.');
+    }
+    return m_mantissa < 0 ? u'-' + digits : digits;
+}
+
+std::partial_ordering operator<=>(const SecondsValue& a, const SecondsValue& b)
+{
+    if (!a.m_valid || !b.m_valid)
+        return a.m_valid == b.m_valid ? std::partial_ordering::equivalent : std::partial_ordering::unordered;
+    const int scale = std::max(a.m_scale, b.m_scale);
+    SecondsMantissa x = 0;
+    SecondsMantissa y = 0;
+    // A mantissa that overflows on scaling is beyond 10^38, far past the other side (below 10^28): its
+    // sign alone decides.
+    if (__builtin_mul_overflow(a.m_mantissa, static_cast<SecondsMantissa>(pow10u(scale - a.m_scale)), &x))
+        return a.m_mantissa < 0 ? std::partial_ordering::less : std::partial_ordering::greater;
+    if (__builtin_mul_overflow(b.m_mantissa, static_cast<SecondsMantissa>(pow10u(scale - b.m_scale)), &y))
+        return b.m_mantissa < 0 ? std::partial_ordering::greater : std::partial_ordering::less;
+    return x <=> y;
+}
+
+bool operator==(const SecondsValue& a, const SecondsValue& b)
+{
+    return (a <=> b) == 0;
+}

@@ -10,6 +10,8 @@
 
 // The mantissa needs more than 64 bits; __extension__ keeps -Wpedantic quiet about the GCC/Clang type.
 __extension__ typedef __int128 SecondsMantissa;
+// Its size without sign, for intermediate results.
+__extension__ typedef unsigned __int128 SecondsMagnitude;
 
 // value = mantissa / 10^scale, with |mantissa| < 10^28 and 0 <= scale <= 28.
 //
@@ -27,6 +29,9 @@ public:
 
     SecondsValue() = default;
     explicit SecondsValue(qint64 value);
+
+    // The value that stands for a result out of range (isValid() is false).
+    static SecondsValue invalid();
 
     // The double is first rounded to 15 significant decimal digits and that decimal is taken exactly,
     // so the double nearest 0.1 + 0.2 becomes 0.3. NaN and infinities give an invalid value.
@@ -57,6 +62,10 @@ public:
     friend std::partial_ordering operator<=>(const SecondsValue& a, const SecondsValue& b);
 
 private:
+    // Takes the fields as given: callers pass a mantissa below 10^28 without trailing fractional zeros.
+    static SecondsValue fromParts(SecondsMantissa mantissa, int scale);
+    friend SecondsValue makeExact(SecondsMagnitude magnitude, bool negative, int scale);
+
     SecondsMantissa m_mantissa = 0;
     int m_scale = 0;
     bool m_valid = true;
