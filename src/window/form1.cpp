@@ -1,6 +1,475 @@
+// The main window: shows the track table, the totals and the status, and binds user actions.
 #include "form1.h"
 
-Form1::Form1(const QString& programDir, QWidget* parent) : QMainWindow(parent)
+#include "intake/trackrow.h"
+#include "output/createproject.h"
+#include "table/formatcheck.h"
+#include "table/tracktable.h"
+#include "texts.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QDropEvent>
+#include <QGroupBox>
+#include <QLabel>
+#include <QListView>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QStatusBar>
+#include <QUrl>
+
+#include <optional>
+
+namespace {
+
+// The layout is given in twips of the window's first form: 1440 to the logical inch.
+constexpr double TwipsPerInch = 1440.0;
+// The outer size of the window in twips and what its frame took of it (4-pixel borders and a
+// 22-pixel caption at 96 dots per inch), so the client area keeps the layout's proportions.
+constexpr int OuterWidth = 10740;
+constexpr int OuterHeight = 4680;
+constexpr int FrameWidth = 120;
+constexpr int FrameHeight = 450;
+constexpr int StatusBarHeight = 375;
+// The layout was drawn for a 9-point interface font; the status text has its own size.
+constexpr int InterfacePointSize = 9;
+constexpr int StartStatusPointSize = 10;
+constexpr int DoneStatusPointSize = 8;
+
+// Busy cursor for as long as the guard lives, restored on every path out.
+class BusyCursor
 {
-    Q_UNUSED(programDir);
+public:
+    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
+    BusyCursor(const BusyCursor&) = delete;
+    BusyCursor& operator=(const BusyCursor&) = delete;
+};
+
+int selectedRow(const QListView* view)
+{
+    const QModelIndexList selected = view->selectionModel()->selectedIndexes();
+    return selected.isEmpty() ? -1 : selected.first().row();
+}
+
+int topRow(const QListView* view)
+{
+    // With ScrollPerItem the scroll bar counts rows, so its value is the top row.
+    return view->verticalScrollBar()->value();
+}
+
+void selectRow(QListView* view, int row)
+{
+    QItemSelectionModel* selection = view->selectionModel();
+    if (row < 0) {
+        selection->clear();
+        return;
+    }
+    selection->setCurrentIndex(view->model()->index(row, view->modelColumn()), QItemSelectionModel::ClearAndSelect);
+}
+
+void setTopRow(QListView* view, int row)
+{
+    // A view that has not laid out its new rows yet would clamp the value to its old range.
+    view->doItemsLayout();
+    view->verticalScrollBar()->setValue(row);
+}
+
+} // namespace
+
+Form1::Form1(const QString& programDir, QWidget* parent)
+    : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                              Qt::WindowCloseButtonHint),
+      m_programDir(programDir), m_table(new TrackTable(this))
+{
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(WindowTexts::Caption);
+    QFont interfaceFont = font();
+    interfaceFont.setPointSize(InterfacePointSize);
+    setFont(interfaceFont);
+
+    auto* client = new QWidget(this);
+    client->setObjectName(QStringLiteral("client"));
+    setCentralWidget(client);
+
+    m_frame2 = new QGroupBox(client);
+    m_frame2->setObjectName(QStringLiteral("Frame2"));
+    m_frame2->setAccessibleName(WindowTexts::TotalsFrameName);
+    m_frame2->setGeometry(twipRect(120, 0, 2775, 1215));
+    addLabel(m_frame2, QStringLiteral("Label10"), WindowTexts::CountCaption, twipRect(120, 240, 735, 255));
+    m_count = addLabel(m_frame2, QStringLiteral("sokyokusu"), {}, twipRect(960, 240, 735, 255));
+    addLabel(m_frame2, QStringLiteral("Label11"), WindowTexts::TimeCaption, twipRect(120, 480, 855, 255));
+    m_time = addLabel(m_frame2, QStringLiteral("soujikansu"), {}, twipRect(960, 480, 1095, 255));
+    addLabel(m_frame2, QStringLiteral("Label12"), WindowTexts::SizeCaption, twipRect(120, 720, 1575, 255));
+    m_size = addLabel(m_frame2, QStringLiteral("souflsz"), {}, twipRect(1560, 720, 1095, 255));
+    m_count->setAccessibleDescription(WindowTexts::CountDescription);
+    m_time->setAccessibleDescription(WindowTexts::TimeDescription);
+    m_size->setAccessibleDescription(WindowTexts::SizeDescription);
+
+    m_check1 = new QCheckBox(client);
+    m_check1->setObjectName(QStringLiteral("Check1"));
+    m_check1->setAccessibleName(WindowTexts::TitleList);
+    m_check1->setGeometry(twipRect(4560, 840, 255, 180));
+    // The box is too narrow for its caption; the label beside it carries the text and toggles it.
+    m_label14 = addLabel(client, QStringLiteral("Label14"), WindowTexts::TitleList, twipRect(4920, 840, 1695, 255));
+    m_label14->setAccessibleName(WindowTexts::TitleList);
+    m_label14->setBuddy(m_check1);
+    m_label14->installEventFilter(this);
+
+    m_frame3 = new QGroupBox(client);
+    m_frame3->setObjectName(QStringLiteral("Frame3"));
+    m_frame3->setAccessibleName(WindowTexts::CommandsFrameName);
+    m_frame3->setGeometry(twipRect(6720, 0, 3855, 1215));
+    m_create = addButton(m_frame3, QStringLiteral("jikkou"), WindowTexts::Create, twipRect(360, 240, 1575, 735));
+    QPushButton* quit = addButton(m_frame3, QStringLiteral("owari"), WindowTexts::Quit, twipRect(2040, 240, 1455, 735));
+
+    m_frame1 = new QGroupBox(client);
+    m_frame1->setObjectName(QStringLiteral("Frame1"));
+    m_frame1->setAccessibleName(WindowTexts::TableFrameName);
+    m_frame1->setGeometry(twipRect(120, 1200, 10455, 2655));
+    QPushButton* del =
+        addButton(m_frame1, QStringLiteral("itemdel"), WindowTexts::Delete, twipRect(2160, 360, 735, 300));
+    QPushButton* up = addButton(m_frame1, QStringLiteral("itemup"), WindowTexts::Up, twipRect(3000, 360, 735, 300));
+    QPushButton* down =
+        addButton(m_frame1, QStringLiteral("itemdown"), WindowTexts::Down, twipRect(3000, 2280, 735, 300));
+
+    m_lists[TrackTable::Name] = addList(m_frame1, 1, TrackTable::Name, twipRect(120, 720, 3615, 1500));
+    m_lists[TrackTable::Time] = addList(m_frame1, 2, TrackTable::Time, twipRect(3840, 720, 1215, 1500));
+    m_lists[TrackTable::Seconds] = addList(m_frame1, 7, TrackTable::Seconds, twipRect(5160, 720, 735, 1500));
+    m_lists[TrackTable::Elapsed] = addList(m_frame1, 3, TrackTable::Elapsed, twipRect(6000, 720, 975, 1500));
+    m_lists[TrackTable::Size] = addList(m_frame1, 4, TrackTable::Size, twipRect(7080, 720, 1455, 1500));
+    m_lists[TrackTable::Bits] = addList(m_frame1, 5, TrackTable::Bits, twipRect(8640, 720, 615, 1500));
+    m_lists[TrackTable::Rate] = addList(m_frame1, 6, TrackTable::Rate, twipRect(9360, 720, 975, 1500));
+    m_lists[TrackTable::Fullpath] = addList(client, 8, TrackTable::Fullpath, twipRect(3120, 120, 1695, 240));
+
+    struct Header
+    {
+        const char* name;
+        TrackTable::Column column;
+        int left;
+        int width;
+    };
+    const Header headers[] = {
+        {"Label2", TrackTable::Name, 600, 1215},    {"Label3", TrackTable::Time, 4200, 615},
+        {"Label9", TrackTable::Seconds, 5280, 615}, {"Label4", TrackTable::Elapsed, 6000, 975},
+        {"Label5", TrackTable::Size, 7200, 1215},   {"Label7", TrackTable::Bits, 8760, 495},
+        {"Label8", TrackTable::Rate, 9480, 855},
+    };
+    for (const Header& header : headers) {
+        addLabel(m_frame1, QString::fromLatin1(header.name), TrackTable::headerCaption(header.column),
+                 twipRect(header.left, 480, header.width, 255));
+    }
+
+    auto* statusBar = new QStatusBar(this);
+    statusBar->setObjectName(QStringLiteral("StatusBar1"));
+    statusBar->setSizeGripEnabled(false);
+    statusBar->setFixedHeight(px(StatusBarHeight));
+    m_statusLabel = new QLabel(statusBar);
+    m_statusLabel->setObjectName(QStringLiteral("StatusLine"));
+    m_statusLabel->setAccessibleDescription(WindowTexts::StatusDescription);
+    m_statusLabel->setTextFormat(Qt::PlainText);
+    statusBar->addWidget(m_statusLabel, 1);
+    setStatusBar(statusBar);
+
+    setFixedSize(px(OuterWidth - FrameWidth), px(OuterHeight - FrameHeight));
+
+    connect(m_table, &TrackTable::totalsChanged, this, &Form1::showTotals);
+    connect(m_lists[TrackTable::Name]->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &Form1::SyncSelection);
+    connect(m_lists[TrackTable::Name]->verticalScrollBar(), &QScrollBar::valueChanged, this, &Form1::SyncScroll);
+    connect(del, &QPushButton::clicked, this, &Form1::DeleteRow);
+    connect(up, &QPushButton::clicked, this, &Form1::MoveRowUp);
+    connect(down, &QPushButton::clicked, this, &Form1::MoveRowDown);
+    connect(m_create, &QPushButton::clicked, this, &Form1::CreateProject);
+    connect(quit, &QPushButton::clicked, this, &Form1::QuitProgram);
+
+    InitWindow();
+}
+
+int Form1::px(int twips) const
+{
+    return qRound(twips * logicalDpiY() / TwipsPerInch);
+}
+
+QRect Form1::twipRect(int left, int top, int width, int height) const
+{
+    return {px(left), px(top), px(width), px(height)};
+}
+
+QLabel* Form1::addLabel(QWidget* parent, const QString& name, const QString& text, const QRect& geometry)
+{
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(name);
+    label->setTextFormat(Qt::PlainText);
+    label->setGeometry(geometry);
+    return label;
+}
+
+QPushButton* Form1::addButton(QWidget* parent, const QString& name, const QString& text, const QRect& geometry)
+{
+    auto* button = new QPushButton(text, parent);
+    button->setObjectName(name);
+    button->setAccessibleName(text);
+    button->setGeometry(geometry);
+    return button;
+}
+
+QListView* Form1::addList(QWidget* parent, int number, int column, const QRect& geometry)
+{
+    auto* list = new QListView(parent);
+    list->setObjectName(QStringLiteral("List") + QString::number(number));
+    list->setAccessibleName(TrackTable::headerCaption(TrackTable::Column(column)));
+    list->setModel(m_table); // every view gets its own selection model
+    list->setModelColumn(column);
+    list->setSelectionMode(QAbstractItemView::SingleSelection);
+    list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    list->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+    list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    list->setUniformItemSizes(true);
+    list->setGeometry(geometry);
+    return list;
+}
+
+// A drop anywhere on the window has the same effect, so every widget takes drops and hands them
+// to the window; the lists' viewports would otherwise keep them for item drag and drop.
+void Form1::acceptDropsEverywhere()
+{
+    QList<QWidget*> widgets = findChildren<QWidget*>();
+    widgets.prepend(this);
+    for (QWidget* widget : widgets) {
+        widget->setAcceptDrops(true);
+        widget->installEventFilter(this);
+    }
+}
+
+void Form1::InitWindow()
+{
+    acceptDropsEverywhere();
+    m_lists[TrackTable::Fullpath]->hide();
+    setStatusPointSize(StartStatusPointSize);
+    setStatusText(WindowTexts::DropHint);
+    m_count->clear();
+    m_time->clear();
+    m_size->clear();
+    setCreateEnabled(true);
+    m_check1->setChecked(false);
+}
+
+bool Form1::eventFilter(QObject* watched, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+        // Any data is let through: a drop without files still refreshes the totals.
+        static_cast<QDragMoveEvent*>(event)->acceptProposedAction();
+        return true;
+    case QEvent::Drop: {
+        auto* drop = static_cast<QDropEvent*>(event);
+        drop->acceptProposedAction();
+        AddDroppedFiles(drop->mimeData());
+        return true;
+    }
+    case QEvent::MouseButtonRelease:
+        if (watched == m_label14 && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton &&
+            m_label14->rect().contains(static_cast<QMouseEvent*>(event)->position().toPoint())) {
+            m_check1->toggle();
+            return true;
+        }
+        break;
+    default:
+        break;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void Form1::AddDroppedFiles(const QMimeData* dropped)
+{
+    QStringList paths;
+    if (dropped && dropped->hasUrls()) {
+        for (const QUrl& url : dropped->urls()) {
+            if (url.isLocalFile())
+                paths.append(QDir::toNativeSeparators(url.toLocalFile()));
+        }
+    }
+
+    QList<TrackRow> rows;
+    std::optional<QString> stoppedWith;
+    for (const QString& path : paths) {
+        if (m_table->rowCount() + rows.size() >= TrackTable::MaxRows) {
+            stoppedWith = WindowTexts::TooManyTracks;
+            break;
+        }
+        std::optional<TrackIntake> intake;
+        {
+            BusyCursor busy;
+            intake = inspectTrack(path);
+        }
+        if (intake->row) {
+            rows.append(*intake->row);
+            continue;
+        }
+        if (intake->report.kind == WavReport::Kind::MessageBox)
+            showRejection(intake->report.text);
+        else if (intake->report.kind == WavReport::Kind::StatusText)
+            setStatusText(intake->report.text);
+        stoppedWith = WindowTexts::DropFailed;
+        break;
+    }
+
+    // Rows taken before a rejection stay, and the totals and the Create state are refreshed even
+    // then, so no row lacks its start time and Create never stays enabled over a wrong format.
+    BusyCursor busy;
+    if (!rows.isEmpty())
+        m_table->appendRows(rows);
+    m_table->CalcTotals();
+    applyFormatJudgement();
+    if (stoppedWith)
+        setStatusText(*stoppedWith);
+}
+
+void Form1::showRejection(const QString& text)
+{
+    QMessageBox box(QMessageBox::Critical, WindowTexts::ErrorTitle, text, QMessageBox::Ok, this);
+    box.exec();
+}
+
+void Form1::setStatusText(const QString& text)
+{
+    m_status.text = text;
+    m_statusLabel->setText(text);
+    m_statusLabel->setAccessibleName(text);
+}
+
+void Form1::setStatusPointSize(int points)
+{
+    m_status.pointSize = points;
+    QFont statusFont = m_statusLabel->font();
+    statusFont.setPointSize(points);
+    m_statusLabel->setFont(statusFont);
+}
+
+void Form1::setCreateEnabled(bool enabled)
+{
+    m_create->setEnabled(enabled);
+}
+
+void Form1::showTotals()
+{
+    const Totals& totals = m_table->totals();
+    const std::pair<QLabel*, QString> shown[] = {{m_count, totals.count}, {m_time, totals.time}, {m_size, totals.size}};
+    for (const auto& [label, text] : shown) {
+        label->setText(text);
+        label->setAccessibleName(text);
+    }
+}
+
+void Form1::applyFormatJudgement()
+{
+    const CreateState state = judgeDvdFormat(*m_table);
+    setCreateEnabled(state.createEnabled);
+    setStatusText(state.statusText);
+}
+
+void Form1::SyncSelection()
+{
+    if (m_editing)
+        return;
+    m_editing = true;
+    const int row = selectedRow(m_lists[TrackTable::Name]);
+    for (QListView* list : m_lists)
+        selectRow(list, row);
+    m_editing = false;
+}
+
+void Form1::SyncScroll(int topRow)
+{
+    for (QListView* list : m_lists) {
+        if (list != m_lists[TrackTable::Name])
+            setTopRow(list, topRow);
+    }
+}
+
+void Form1::elapsedFollowsList1()
+{
+    QListView* list1 = m_lists[TrackTable::Name];
+    QListView* elapsed = m_lists[TrackTable::Elapsed];
+    selectRow(elapsed, selectedRow(list1));
+    setTopRow(elapsed, topRow(list1));
+}
+
+void Form1::DeleteRow()
+{
+    const int row = selectedRow(m_lists[TrackTable::Name]);
+    if (row < 0)
+        return;
+    m_editing = true;
+    m_table->removeTrack(row);
+    m_table->CalcTotals();
+    elapsedFollowsList1();
+    m_editing = false;
+    applyFormatJudgement();
+}
+
+void Form1::MoveRowUp()
+{
+    const int row = selectedRow(m_lists[TrackTable::Name]);
+    if (row > 0)
+        moveRow(row, row - 1);
+    else
+        moveRow(-1, -1);
+}
+
+void Form1::MoveRowDown()
+{
+    const int row = selectedRow(m_lists[TrackTable::Name]);
+    if (row != -1 && row < m_table->rowCount() - 1)
+        moveRow(row, row + 1);
+    else
+        moveRow(-1, -1);
+}
+
+// Swaps rows from and to (neighbours) and selects the moved row in every column; with from = -1
+// nothing moves. Either way the start times are rebuilt. The format check is not run: it does not
+// depend on the order, and a written project must not be offered again by a mere reordering.
+void Form1::moveRow(int from, int to)
+{
+    m_editing = true;
+    if (from >= 0) {
+        m_table->swapWithNext(qMin(from, to));
+        for (int column = 0; column < TrackTable::ColumnCount; ++column) {
+            if (column != TrackTable::Elapsed)
+                selectRow(m_lists[column], to);
+        }
+    }
+    m_table->CalcTotals();
+    elapsedFollowsList1();
+    m_editing = false;
+}
+
+void Form1::CreateProject()
+{
+    const CreateOutcome outcome = ::CreateProject(*m_table, m_programDir, m_check1->isChecked());
+    switch (outcome.result) {
+    case CreateOutcome::Result::NothingToDo:
+        break;
+    case CreateOutcome::Result::Refused:
+    case CreateOutcome::Result::Failed:
+        setStatusText(outcome.statusText);
+        break;
+    case CreateOutcome::Result::Written:
+        setCreateEnabled(false);
+        setStatusPointSize(DoneStatusPointSize);
+        setStatusText(outcome.statusText);
+        break;
+    }
+}
+
+void Form1::QuitProgram()
+{
+    close();
+    QCoreApplication::quit();
 }

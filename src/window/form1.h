@@ -2,6 +2,15 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QString>
+
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QListView;
+class QMimeData;
+class QPushButton;
+class TrackTable;
 
 class Form1 : public QMainWindow
 {
@@ -10,4 +19,63 @@ class Form1 : public QMainWindow
 public:
     // programDir is where Create writes its files (the program passes its own directory).
     explicit Form1(const QString& programDir, QWidget* parent = nullptr);
+
+    // The one status text of the window and its font size in points.
+    struct StatusLine
+    {
+        QString text;
+        int pointSize = 10;
+    };
+    StatusLine statusLine() const { return m_status; }
+
+    // The whole intake of one drop: files become rows at the end of the table, then the totals and
+    // the Create state are refreshed. Data without a file list only refreshes them.
+    void AddDroppedFiles(const QMimeData* dropped);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    int px(int twips) const;
+    QRect twipRect(int left, int top, int width, int height) const;
+    QLabel* addLabel(QWidget* parent, const QString& name, const QString& text, const QRect& geometry);
+    QPushButton* addButton(QWidget* parent, const QString& name, const QString& text, const QRect& geometry);
+    QListView* addList(QWidget* parent, int number, int column, const QRect& geometry);
+    void acceptDropsEverywhere();
+
+    void InitWindow();
+    void setStatusText(const QString& text);
+    void setStatusPointSize(int points);
+    void setCreateEnabled(bool enabled);
+    void showTotals();
+    void applyFormatJudgement();
+    void showRejection(const QString& text);
+
+    void SyncSelection();
+    void SyncScroll(int topRow);
+    void DeleteRow();
+    void MoveRowUp();
+    void MoveRowDown();
+    void moveRow(int from, int to);
+    void elapsedFollowsList1();
+    void CreateProject();
+    void QuitProgram();
+
+    QString m_programDir;
+    TrackTable* m_table = nullptr;
+    StatusLine m_status;
+    bool m_editing = false; // our own selection changes must not run SyncSelection again
+
+    QGroupBox* m_frame1 = nullptr;
+    QGroupBox* m_frame2 = nullptr;
+    QGroupBox* m_frame3 = nullptr;
+    QLabel* m_count = nullptr;
+    QLabel* m_time = nullptr;
+    QLabel* m_size = nullptr;
+    QCheckBox* m_check1 = nullptr;
+    QLabel* m_label14 = nullptr;
+    QPushButton* m_create = nullptr;
+    QLabel* m_statusLabel = nullptr;
+    // Indexed by TrackTable::Column: m_lists[Name] is List1, m_lists[Fullpath] is the hidden List8.
+    QListView* m_lists[8] = {};
 };
