@@ -1,1 +1,203 @@
+// Rounding, time fields and the text forms in which every track number is shown and stored.
 #include "numbertexts.h"
+
+#include <charconv>
+#include <cmath>
+#include <string>
+
+namespace {
+
+SecondsValue pow10(int exponent)
+{
+    SecondsValue result(1);
+    for (int i = 0; i < exponent; ++i)
+        result = result * SecondsValue(10);
+    for (int i = 0; i > exponent; --i)
+        result = result / SecondsValue(10);
+    return result;
+}
+
+// A whole-number result of the decimal arithmetic as an integer; out of range reads as 0, which no
+// duration of a real file comes near.
+qint64 wholeOf(const SecondsValue& v)
+{
+    return v.toInteger().value_or(0);
+}
+
+// floor() of a double as an integer; values an integer cannot hold (never a real duration) read as 0.
+qint64 floorOf(double v)
+{
+    const double f = std::floor(v);
+    if (!std::isfinite(f) || std::fabs(f) >= 9.0e18)
+        return 0;
+    return static_cast<qint64>(f);
+}
+
+// Hours, minutes and hundredths of a binary duration; the caller supplies the whole seconds.
+TimeFields binaryFields(double t)
+{
+    TimeFields fields;
+    fields.h = floorOf(t / 3600);
+    fields.m = floorOf(t / 60) - 60 * fields.h;
+    // The fraction is taken in binary: 12.29 - 12 lies just below 0.29, so it gives 28 hundredths.
+    fields.f = floorOf(100 * (t - std::floor(t)));
+    return fields;
+}
+
+QString padded(qint64 value)
+{
+    const QString digits = QString::number(value < 0 ? -static_cast<quint64>(value) : static_cast<quint64>(value));
+    const QString body = digits.size() < 2 ? QChar(u'0') + digits : digits;
+    return value < 0 ? QChar(u'-') + body : body;
+}
+
+} // namespace
+
+SecondsValue Marume(const SecondsValue& num, int keta, int mode)
+{
+    const SecondsValue p = pow10(keta + 1);
+    const SecondsValue ten(10);
+    return ((num * p + SecondsValue(mode)) / ten).floor() / (p / ten);
+}
+
+SecondsValue Marume(double num, int keta, int mode)
+{
+    return Marume(SecondsValue::fromDouble(num), keta, mode);
+}
+
+SecondsValue Marume(QStringView num, int keta, int mode)
+{
+    // Surrounding blanks are ignored, as parseTableText does, so both readings of one text agree.
+    const std::optional<SecondsValue> value = SecondsValue::fromText(num.trimmed());
+    return Marume(value.value_or(SecondsValue()), keta, mode);
+}
+
+TimeFields trackTimeFields(const SecondsValue& t)
+{
+    // Exact decimal throughout: the fraction of 12.29 is exactly 0.29, so 29 hundredths.
+    TimeFields fields;
+    fields.h = wholeOf((t / SecondsValue(3600)).floor());
+    fields.m = wholeOf((t / SecondsValue(60)).floor()) - 60 * fields.h;
+    fields.s = wholeOf(Marume(t, 0, 0)) - 3600 * fields.h - 60 * fields.m;
+    fields.f = wholeOf((SecondsValue(100) * (t - t.floor())).floor());
+    return fields;
+}
+
+TimeFields totalTimeFields(double running)
+{
+    TimeFields fields = binaryFields(running);
+    // The whole seconds come from the same binary value as the other fields: rounding the sum to
+    // 15 digits first would turn 59.99999999999999 into 60 and show "00:00:60:99".
+    fields.s = floorOf(running) - 3600 * fields.h - 60 * fields.m;
+    return fields;
+}
+
+TimeFields sceneTimeFields(QStringView elapsedText)
+{
+    TimeFields fields = binaryFields(parseTableText(elapsedText));
+    // The whole seconds from the text read exactly, the rest from its binary reading.
+    fields.s = wholeOf(Marume(elapsedText, 0, 0)) - 3600 * fields.h - 60 * fields.m;
+    return fields;
+}
+
+QString TimeText(const TimeFields& fields)
+{
+    return padded(fields.h) + u':' + padded(fields.m) + u':' + padded(fields.s) + u':' + padded(fields.f);
+}
+
+QString integerText(qint64 value)
+{
+    return QString::number(value);
+}
+
+QString decimalText(const SecondsValue& value)
+{
+    return value.toText();
+}
+
+QString countText(qint64 value)
+{
+    return value < 0 ? QString::number(value) : QChar(u' ') + QString::number(value);
+}
+
+QString sizeTotalText(double value)
+{
+    if (!std::isfinite(value))
+        return {};
+    // The pattern shows no decimals: a fraction (never present for byte counts) rounds half away from zero.
+    QString digits = QString::number(std::round(std::fabs(value)), 'f', 0);
+    if (digits == u"0")
+        return {};
+    for (qsizetype at = digits.size() - 3; at > 0; at -= 3)
+        digits.insert(at, u',');
+    return value < 0 ? QChar(u'-') + digits : digits;
+}
+
+double parseTableText(QStringView text)
+{
+    qsizetype i = 0;
+    while (i < text.size() && text[i] == u' ')
+        ++i;
+    // Gather the number's characters as ASCII; std::from_chars then rounds them to the nearest double
+    // without regard to the locale.
+    std::string number;
+    if (i < text.size() && (text[i] == u'-' || text[i] == u'+')) {
+        if (text[i] == u'-')
+            number += '-';
+        ++i;
+    }
+    bool anyDigit = false;
+    bool inFraction = false;
+    for (; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c >= u'0' && c <= u'9') {
+            number += static_cast<char>(c.unicode());
+            anyDigit = true;
+        } else if (c == u'.' && !inFraction) {
+            number += '.';
+            inFraction = true;
+        } else {
+            break;
+        }
+    }
+    if (!anyDigit)
+        return 0.0;
+    double result = 0.0;
+    const auto [end, ec] = std::from_chars(number.data(), number.data() + number.size(), result);
+    if (ec == std::errc::result_out_of_range)
+        return number.front() == '-' ? -HUGE_VAL : HUGE_VAL;
+    // Adding 0.0 turns "-0" into plain 0.
+    return result + 0.0;
+}
+
+QString GetFilename(QStringView path)
+{
+#ifdef Q_OS_WIN
+    return GetFilename(path, u'\\');
+#else
+    return GetFilename(path, u'/');
+#endif
+}
+
+QString GetFilename(QStringView path, QChar separator)
+{
+    // Only U+0020 counts as a blank here; tabs and other spaces belong to the name.
+    qsizetype first = 0;
+    qsizetype last = path.size();
+    while (first < last && path[first] == u' ')
+        ++first;
+    while (last > first && path[last - 1] == u' ')
+        --last;
+    const QString s = path.sliced(first, last - first).toString().toLower();
+    if (s.endsWith(separator))
+        return {};
+    const qsizetype lastSeparator = s.lastIndexOf(separator);
+    if (lastSeparator >= 0)
+        return s.sliced(lastSeparator + 1);
+    // No separator: a drive prefix such as "D:" is cut off, and a text without one gives no name.
+    const qsizetype colon = s.indexOf(u':');
+    const qsizetype j = colon >= 0 ? colon + 1 : s.size() + 1; // position counted from 1
+    if (j >= s.size())
+        return {};
+    return s.sliced(j);
+}

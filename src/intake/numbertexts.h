@@ -13,7 +13,8 @@ SecondsValue Marume(const SecondsValue& num, int keta, int mode);
 // A double is converted with the 15-significant-digit rule first (SecondsValue::fromDouble), so the
 // double nearest 27.561 rounds as 27.561 does.
 SecondsValue Marume(double num, int keta, int mode);
-// A text is parsed exactly; a text that is not a decimal number counts as no value, that is 0.
+// A text is parsed exactly (surrounding blanks ignored); a text that is not a decimal number counts as
+// no value, that is 0.
 SecondsValue Marume(QStringView num, int keta, int mode);
 
 // hh, mm, ss and hundredths of a duration.
