@@ -8,6 +8,17 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+namespace {
+
+// The 44 header bytes of a canonical file, without building its audio in memory.
+QByteArray headerOnly(WavSpec spec)
+{
+    spec.dataBytes = 0;
+    return wavBytes(spec);
+}
+
+} // namespace
+
 class TstTrackrow : public QObject
 {
     Q_OBJECT
@@ -36,17 +47,17 @@ private slots:
         };
         // Written sparse: the full 5292044 bytes of the file take no disk space.
         QTest::newRow("5292044-byte file, 27.5625 s -> 00:00:27:56, 27.57")
-            << QStringLiteral("Track01.WAV") << wavBytes(pcmSpec(16, 48000, 2, 5292000)).left(44) << qint64(5292044)
+            << QStringLiteral("Track01.WAV") << headerOnly(pcmSpec(16, 48000, 2, 5292000)) << qint64(5292044)
             << row(QStringLiteral("track01.wav"), QStringLiteral("00:00:27:56"), QStringLiteral("27.57"),
                    QStringLiteral("5292044"), QStringLiteral("16"), QStringLiteral("48000"));
         // 3725.5 s at 192000 B/s; only the header is on disk, the size field is believed.
         QTest::newRow("3725.5 s -> 01:02:05:50, 3725.5, size of the header alone")
-            << QStringLiteral("long.wav") << wavBytes(pcmSpec(16, 48000, 2, 715296000)).left(44) << qint64(44)
+            << QStringLiteral("long.wav") << headerOnly(pcmSpec(16, 48000, 2, 715296000)) << qint64(44)
             << row(QStringLiteral("long.wav"), QStringLiteral("01:02:05:50"), QStringLiteral("3725.5"),
                    QStringLiteral("44"), QStringLiteral("16"), QStringLiteral("48000"));
         // 24-bit 96 kHz stereo is 576000 B/s; 34559424 bytes are 59.999 s.
         QTest::newRow("59.999 s -> 00:00:59:99, seconds raised to 60")
-            << QStringLiteral("hi.wav") << wavBytes(pcmSpec(24, 96000, 2, 34559424)).left(44) << qint64(34559468)
+            << QStringLiteral("hi.wav") << headerOnly(pcmSpec(24, 96000, 2, 34559424)) << qint64(34559468)
             << row(QStringLiteral("hi.wav"), QStringLiteral("00:00:59:99"), QStringLiteral("60"),
                    QStringLiteral("34559468"), QStringLiteral("24"), QStringLiteral("96000"));
         QTest::newRow("empty data chunk -> 00:00:00:00, 0")
@@ -54,7 +65,7 @@ private slots:
             << row(QStringLiteral("silence.wav"), QStringLiteral("00:00:00:00"), QStringLiteral("0"),
                    QStringLiteral("44"), QStringLiteral("16"), QStringLiteral("48000"));
         QTest::newRow("Japanese file name is kept")
-            << QStringLiteral(u"曲Ａ.wav") << wavBytes(pcmSpec(16, 48000, 2, 192000)).left(44) << qint64(192044)
+            << QStringLiteral(u"曲Ａ.wav") << headerOnly(pcmSpec(16, 48000, 2, 192000)) << qint64(192044)
             << row(QStringLiteral(u"曲ａ.wav"), QStringLiteral("00:00:01:00"), QStringLiteral("1"),
                    QStringLiteral("192044"), QStringLiteral("16"), QStringLiteral("48000"));
     }

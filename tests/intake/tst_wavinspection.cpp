@@ -189,6 +189,10 @@ QList<Rejected> rejectedCases()
     negative.chunksBeforeData = {chunkHeader(QByteArrayLiteral("LIST"), -8)};
     cases.append(
         {"negative chunk size (a 32-bit walk would loop)", wavBytes(negative), Kind::MessageBox, IntakeTexts::Corrupt});
+    WavSpec minusOne = pcmSpec(16, 48000, 2, 192000);
+    minusOne.chunksBeforeData = {chunkHeader(QByteArrayLiteral("LIST"), -1) + QByteArray(8, '\0')};
+    cases.append({"chunk size -1 (with its pad it would still move on)", wavBytes(minusOne), Kind::MessageBox,
+                  IntakeTexts::Corrupt});
     WavSpec huge = pcmSpec(16, 48000, 2, 192000);
     huge.chunksBeforeData = {chunkHeader(QByteArrayLiteral("LIST"), 0x7FFFFFFF)};
     cases.append({"chunk size 0x7FFFFFFF runs past the end", wavBytes(huge), Kind::MessageBox, IntakeTexts::Corrupt});
