@@ -75,7 +75,8 @@ void selectRow(QListView* view, int row)
 void setTopRow(QListView* view, int row)
 {
     // A view that has not laid out its new rows yet would clamp the value to its old range.
-    view->doItemsLayout();
+    if (view->verticalScrollBar()->maximum() < row)
+        view->doItemsLayout();
     view->verticalScrollBar()->setValue(row);
 }
 
@@ -204,6 +205,7 @@ QLabel* Form1::addLabel(QWidget* parent, const QString& name, const QString& tex
 {
     auto* label = new QLabel(text, parent);
     label->setObjectName(name);
+    label->setAccessibleName(text);
     label->setTextFormat(Qt::PlainText);
     label->setGeometry(geometry);
     return label;
@@ -407,7 +409,16 @@ void Form1::DeleteRow()
     if (row < 0)
         return;
     m_editing = true;
+    // A view whose selected row goes away would select a neighbour; like every column that showed
+    // the deleted row, it is left without a selection instead.
+    QList<QListView*> selectingDeleted;
+    for (QListView* list : m_lists) {
+        if (selectedRow(list) == row)
+            selectingDeleted.append(list);
+    }
     m_table->removeTrack(row);
+    for (QListView* list : selectingDeleted)
+        selectRow(list, -1);
     m_table->CalcTotals();
     elapsedFollowsList1();
     m_editing = false;

@@ -88,6 +88,7 @@ private:
     QString wav(const QString& name, const WavSpec& spec);
     QString wav16(const QString& name, int hundredths);
     void drop(QWidget* target, const QStringList& paths);
+    void dropData(QWidget* target, const QMimeData& data);
     // Closes the next modal message box as soon as the nested event loop runs, recording it.
     void closeNextMessageBox();
 
@@ -149,6 +150,14 @@ void TstForm1::drop(QWidget* target, const QStringList& paths)
     for (const QString& path : paths)
         urls.append(QUrl::fromLocalFile(path));
     data.setUrls(urls);
+    dropData(target, data);
+}
+
+void TstForm1::dropData(QWidget* target, const QMimeData& data)
+{
+    // As from the shell: the drag enters the widget before it is dropped there.
+    QDragEnterEvent enter(QPoint(4, 4), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &enter);
     QDropEvent event(QPointF(4, 4), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(target, &event);
 }
@@ -521,8 +530,7 @@ void TstForm1::textDropRefreshesTotals()
 {
     QMimeData text;
     text.setText(QStringLiteral("/tmp/not-a-url.wav"));
-    QDropEvent event(QPointF(4, 4), Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(m_window.get(), &event);
+    dropData(m_window.get(), text);
 
     QCOMPARE(column(1), QStringList());
     QCOMPARE(labelText("sokyokusu"), QStringLiteral(" 0"));
@@ -683,6 +691,7 @@ void TstForm1::scrollSync()
     drop(m_window.get(), paths);
 
     QListView* list1 = list(1);
+    QTRY_VERIFY(list1->verticalScrollBar()->maximum() > 7); // the views lay out new rows lazily
     if (how == QStringLiteral("bar")) {
         list1->verticalScrollBar()->setValue(7);
     } else if (how == QStringLiteral("key")) {
