@@ -33,10 +33,21 @@ qint64 floorOf(double v)
     return static_cast<qint64>(f);
 }
 
+// Far beyond any real duration (some 285 million years); past it the fields could overflow 64 bits, so
+// such a value yields all-zero fields instead.
+constexpr double MaxFieldSeconds = 9.0e15;
+
+bool inFieldRange(double t)
+{
+    return std::isfinite(t) && std::fabs(t) <= MaxFieldSeconds;
+}
+
 // Hours, minutes and hundredths of a binary duration; the caller supplies the whole seconds.
 TimeFields binaryFields(double t)
 {
     TimeFields fields;
+    if (!inFieldRange(t))
+        return fields;
     fields.h = floorOf(t / 3600);
     fields.m = floorOf(t / 60) - 60 * fields.h;
     // The fraction is taken in binary: 12.29 - 12 lies just below 0.29, so it gives 28 hundredths.
@@ -76,6 +87,8 @@ TimeFields trackTimeFields(const SecondsValue& t)
 {
     // Exact decimal throughout: the fraction of 12.29 is exactly 0.29, so 29 hundredths.
     TimeFields fields;
+    if (!t.isValid() || !inFieldRange(t.toDouble()))
+        return fields;
     fields.h = wholeOf((t / SecondsValue(3600)).floor());
     fields.m = wholeOf((t / SecondsValue(60)).floor()) - 60 * fields.h;
     fields.s = wholeOf(Marume(t, 0, 0)) - 3600 * fields.h - 60 * fields.m;
@@ -86,6 +99,8 @@ TimeFields trackTimeFields(const SecondsValue& t)
 TimeFields totalTimeFields(double running)
 {
     TimeFields fields = binaryFields(running);
+    if (!inFieldRange(running))
+        return fields;
     // The whole seconds come from the same binary value as the other fields: rounding the sum to
     // 15 digits first would turn 59.99999999999999 into 60 and show "00:00:60:99".
     fields.s = floorOf(running) - 3600 * fields.h - 60 * fields.m;
@@ -94,7 +109,10 @@ TimeFields totalTimeFields(double running)
 
 TimeFields sceneTimeFields(QStringView elapsedText)
 {
-    TimeFields fields = binaryFields(parseTableText(elapsedText));
+    const double t = parseTableText(elapsedText);
+    TimeFields fields = binaryFields(t);
+    if (!inFieldRange(t))
+        return fields;
     // The whole seconds from the text read exactly, the rest from its binary reading.
     fields.s = wholeOf(Marume(elapsedText, 0, 0)) - 3600 * fields.h - 60 * fields.m;
     return fields;

@@ -138,10 +138,10 @@ SecondsValue SecondsValue::fromDouble(double value)
     // value = digits * 10^(exponent - (digitCount - 1))
     const int power = exponent - (digitCount - 1);
     if (power >= 0) {
-        if (power >= MaxDigits)
-            return digits == 0 ? SecondsValue() : invalid();
-        const Magnitude scaled = digits * pow10u(power); // below 10^43: fits in 128 bits
-        return makeExact(scaled, negative, 0);
+        // Checked before multiplying: 15 digits times 10^27 would not fit in 128 bits.
+        if (power >= MaxDigits || digits >= pow10u(MaxDigits - power))
+            return invalid();
+        return makeExact(digits * pow10u(power), negative, 0);
     }
     int scale = -power;
     while (scale > 0 && digits % 10 == 0) {

@@ -36,6 +36,7 @@ private slots:
     void totalTimeFields();
     void sceneTimeFields_data();
     void sceneTimeFields();
+    void outOfRangeDurationsGiveZeroFields();
     void timeText_data();
     void timeText();
     void integerAndCountText_data();
@@ -182,6 +183,18 @@ void TstNumbertexts::sceneTimeFields()
     QFETCH(QString, elapsed);
     QFETCH(QString, expected);
     QCOMPARE(TimeText(::sceneTimeFields(elapsed)), expected);
+}
+
+void TstNumbertexts::outOfRangeDurationsGiveZeroFields()
+{
+    // No real duration comes near; such values must neither overflow nor invent hours.
+    const TimeFields zero;
+    const QString huge = QStringLiteral("9999999999999999999999999999");
+    QCOMPARE(::trackTimeFields(parsed(huge)), zero);
+    QCOMPARE(::trackTimeFields(SecondsValue::invalid()), zero);
+    QCOMPARE(::totalTimeFields(1e22), zero);
+    QCOMPARE(::totalTimeFields(std::numeric_limits<double>::quiet_NaN()), zero);
+    QCOMPARE(::sceneTimeFields(huge), zero);
 }
 
 void TstNumbertexts::timeText_data()

@@ -254,6 +254,8 @@ void TstSecondsvalue::fromDouble_data()
     QTest::newRow("small value") << 1e-5 << "0.00001";
     QTest::newRow("far below the last decimal") << 1e-30 << "0";
     QTest::newRow("10^28 is out of range") << 1e28 << "";
+    QTest::newRow("largest in range") << 9.99999999999999e27 << "9999999999999990000000000000";
+    QTest::newRow("10^40, past 128 bits when scaled") << 1e40 << "";
     QTest::newRow("huge") << 1e300 << "";
     QTest::newRow("not a number") << std::numeric_limits<double>::quiet_NaN() << "";
     QTest::newRow("infinity") << std::numeric_limits<double>::infinity() << "";
