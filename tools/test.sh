@@ -1,13 +1,25 @@
 #!/usr/bin/env bash
-# Builds Tremvale with warnings as errors and runs the whole test suite.
+# Builds Tremvale with warnings as errors and runs the whole test suite: the format check, every
+# test, every test again under AddressSanitizer and UndefinedBehaviorSanitizer, and the fuzzer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/install-deps.sh clang-format
+
+jobs="$(nproc)"
 
 echo "== format check"
 git ls-files -- '*.cpp' '*.h' | xargs clang-format --dry-run --Werror
 
 echo "== build and test"
 cmake -S . -B build-test -DCMAKE_BUILD_TYPE=Debug -DTREMVALE_WERROR=ON >/dev/null
-cmake --build build-test -j"$(nproc)"
-ctest --test-dir build-test --output-on-failure -j"$(nproc)"
+cmake --build build-test -j"$jobs"
+ctest --test-dir build-test --output-on-failure -j"$jobs"
+
+echo "== build and test under AddressSanitizer and UndefinedBehaviorSanitizer"
+cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DTREMVALE_WERROR=ON -DTREMVALE_SANITIZE=ON >/dev/null
+cmake --build build-asan -j"$jobs"
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+    ctest --test-dir build-asan --output-on-failure -j"$jobs"
+
+echo "== fuzz the WAV inspection"
+tools/fuzz.sh 10000000

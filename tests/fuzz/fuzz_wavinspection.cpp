@@ -1,0 +1,28 @@
+// libFuzzer target: any bytes given to the WAV inspection end in a duration or a report, never a crash.
+#include "intake/wavinspection.h"
+
+#include <QBuffer>
+#include <QByteArray>
+
+#include <cstddef>
+#include <cstdint>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+    QBuffer buffer(&bytes);
+    if (!buffer.open(QIODevice::ReadOnly))
+        __builtin_trap();
+
+    const WavInfo info = inspectWav(buffer, bytes.size(), QStringLiteral(u"fuzz.wav"));
+
+    // Exactly one of the two answers: an accepted file has a duration and texts, a rejected one says why.
+    const bool rejected = info.report.kind != WavReport::Kind::None;
+    if (info.duration.has_value() == rejected)
+        __builtin_trap();
+    if (rejected && info.report.text.isEmpty())
+        __builtin_trap();
+    if (!rejected && (info.bits.isEmpty() || info.rate.isEmpty() || !info.duration->isValid()))
+        __builtin_trap();
+    return 0;
+}
