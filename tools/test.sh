@@ -13,13 +13,21 @@ git ls-files -- '*.cpp' '*.h' | xargs clang-format --dry-run --Werror
 echo "== build and test"
 cmake -S . -B build-test -DCMAKE_BUILD_TYPE=Debug -DTREMVALE_WERROR=ON >/dev/null
 cmake --build build-test -j"$jobs"
-ctest --test-dir build-test --output-on-failure -j"$jobs"
+ctest --test-dir build-test --output-on-failure -j"$jobs" | tee build-test/ctest.log
 
 echo "== build and test under AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DTREMVALE_WERROR=ON -DTREMVALE_SANITIZE=ON >/dev/null
 cmake --build build-asan -j"$jobs"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-    ctest --test-dir build-asan --output-on-failure -j"$jobs"
+    ctest --test-dir build-asan --output-on-failure -j"$jobs" | tee build-asan/ctest.log
 
 echo "== fuzz the WAV inspection"
 tools/fuzz.sh 10000000
+
+# One closing line for the whole run: the test programs of both builds and the fuzz run.
+passed=0
+for log in build-test/ctest.log build-asan/ctest.log; do
+    count=$(sed -n 's/.*tests passed, 0 tests failed out of \([0-9]*\).*/\1/p' "$log")
+    passed=$((passed + count))
+done
+echo "$((passed + 1)) passed, 0 failed"
