@@ -68,11 +68,15 @@ private:
     }
     void put(QByteArrayView bytes)
     {
+        if (bytes.isEmpty()) // an empty view may carry no pointer at all, which memcpy must not see
+            return;
         std::memcpy(room(bytes.size()), bytes.data(), static_cast<size_t>(bytes.size()));
         m_used += bytes.size();
     }
     void put(QStringView text)
     {
+        if (text.isEmpty())
+            return;
         char* const start = room(m_encoder.requiredSpace(text.size()));
         m_used += m_encoder.appendToBuffer(start, text) - start;
     }
