@@ -20,9 +20,12 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStatusBar>
+#include <QStyle>
 #include <QUrl>
 
+#include <algorithm>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -35,8 +38,11 @@ constexpr int OuterHeight = 4680;
 constexpr int FrameWidth = 120;
 constexpr int FrameHeight = 450;
 constexpr int StatusBarHeight = 375;
-// The layout was drawn for a 9-point interface font; the status text has its own size.
-constexpr int InterfacePointSize = 9;
+// The layout was drawn for a narrow 9-point Japanese interface font. Where only wider fonts exist
+// the size steps down until the captions and the widest texts fit their boxes again.
+constexpr double LargestPointSize = 9.0;
+constexpr double SmallestPointSize = 7.0;
+constexpr double PointSizeStep = 0.5;
 constexpr int StartStatusPointSize = 10;
 constexpr int DoneStatusPointSize = 8;
 
@@ -89,9 +95,6 @@ Form1::Form1(const QString& programDir, QWidget* parent)
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(WindowTexts::Caption);
-    QFont interfaceFont = font();
-    interfaceFont.setPointSize(InterfacePointSize);
-    setFont(interfaceFont);
 
     auto* client = new QWidget(this);
     client->setObjectName(QStringLiteral("client"));
@@ -114,7 +117,9 @@ Form1::Form1(const QString& programDir, QWidget* parent)
     m_check1 = new QCheckBox(client);
     m_check1->setObjectName(QStringLiteral("Check1"));
     m_check1->setAccessibleName(WindowTexts::TitleList);
-    m_check1->setGeometry(twipRect(4560, 840, 255, 180));
+    // The box's place is fixed; it grows where today's check mark is larger than the old box.
+    const QRect checkRect = twipRect(4560, 840, 255, 180);
+    m_check1->setGeometry(QRect(checkRect.topLeft(), checkRect.size().expandedTo(m_check1->sizeHint())));
     // The box is too narrow for its caption; the label beside it carries the text and toggles it.
     m_label14 = addLabel(client, QStringLiteral("Label14"), WindowTexts::TitleList, twipRect(4920, 840, 1695, 255));
     m_label14->setAccessibleName(WindowTexts::TitleList);
@@ -177,10 +182,14 @@ Form1::Form1(const QString& programDir, QWidget* parent)
     setStatusBar(statusBar);
 
     setFixedSize(px(OuterWidth - FrameWidth), px(OuterHeight - FrameHeight));
+    fitInterfaceFont();
 
     connect(m_table, &TrackTable::totalsChanged, this, &Form1::showTotals);
+    // Keys move the selection without a click, and a click on the row already selected changes
+    // nothing in the selection model: both reach SyncSelection.
     connect(m_lists[TrackTable::Name]->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &Form1::SyncSelection);
+    connect(m_lists[TrackTable::Name], &QListView::clicked, this, &Form1::SyncSelection);
     connect(m_lists[TrackTable::Name]->verticalScrollBar(), &QScrollBar::valueChanged, this, &Form1::SyncScroll);
     connect(del, &QPushButton::clicked, this, &Form1::DeleteRow);
     connect(up, &QPushButton::clicked, this, &Form1::MoveRowUp);
@@ -234,6 +243,40 @@ QListView* Form1::addList(QWidget* parent, int number, int column, const QRect& 
     list->setUniformItemSizes(true);
     list->setGeometry(geometry);
     return list;
+}
+
+void Form1::fitInterfaceFont()
+{
+    QFont interfaceFont = font();
+    interfaceFont.setFamilies({QStringLiteral("Yu Gothic UI"), QStringLiteral("Meiryo UI"),
+                               QStringLiteral("MS UI Gothic"), QStringLiteral("Noto Sans CJK JP"),
+                               interfaceFont.family()});
+
+    // Each text with the width it must fit into: the captions in their own boxes, and the widest
+    // values the totals and the time column show (the column may carry a scroll bar).
+    QList<std::pair<QString, int>> texts;
+    for (const QLabel* label : findChildren<QLabel*>()) {
+        if (label != m_statusLabel && !label->text().isEmpty())
+            texts.append({label->text(), label->width()});
+    }
+    for (const QPushButton* button : findChildren<QPushButton*>())
+        texts.append({button->text(), button->width() - px(120)});
+    texts.append({QStringLiteral("00:00:00:00"), m_time->width()});
+    texts.append({QStringLiteral("9,999,999,999"), m_size->width()});
+    const QListView* timeList = m_lists[TrackTable::Time];
+    texts.append({QStringLiteral("00:00:00:00"), timeList->width() - 2 * timeList->frameWidth() -
+                                                     style()->pixelMetric(QStyle::PM_ScrollBarExtent) - px(60)});
+
+    for (double points = LargestPointSize; points >= SmallestPointSize; points -= PointSizeStep) {
+        interfaceFont.setPointSizeF(points);
+        const QFontMetrics metrics(interfaceFont);
+        const bool fits = std::all_of(texts.cbegin(), texts.cend(), [&metrics](const auto& text) {
+            return metrics.horizontalAdvance(text.first) <= text.second;
+        });
+        if (fits)
+            break;
+    }
+    setFont(interfaceFont);
 }
 
 // A drop anywhere on the window has the same effect, so every widget takes drops and hands them

@@ -41,6 +41,7 @@ private:
     QLabel* addLabel(QWidget* parent, const QString& name, const QString& text, const QRect& geometry);
     QPushButton* addButton(QWidget* parent, const QString& name, const QString& text, const QRect& geometry);
     QListView* addList(QWidget* parent, int number, int column, const QRect& geometry);
+    void fitInterfaceFont();
     void acceptDropsEverywhere();
 
     void InitWindow();

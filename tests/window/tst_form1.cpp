@@ -245,7 +245,8 @@ void TstForm1::controls_data()
     row("sokyokusu", QStringLiteral(""), QStringLiteral(""), QRect(960, 240, 735, 255));
     row("soujikansu", QStringLiteral(""), QStringLiteral(""), QRect(960, 480, 1095, 255));
     row("souflsz", QStringLiteral(""), QStringLiteral(""), QRect(1560, 720, 1095, 255));
-    row("Check1", QStringLiteral(""), QStringLiteral(u"曲名リストも作成する"), QRect(4560, 840, 255, 180));
+    // The check box may grow to show its whole mark, so only its caption and name are fixed.
+    row("Check1", QStringLiteral(""), QStringLiteral(u"曲名リストも作成する"), QRect());
     row("Label14", QStringLiteral(u"曲名リストも作成する"), QStringLiteral(u"曲名リストも作成する"),
         QRect(4920, 840, 1695, 255));
     row("Frame3", none, QStringLiteral(u"操作"), QRect(6720, 0, 3855, 1215));
@@ -666,6 +667,10 @@ void TstForm1::selectionSync()
     QCOMPARE(selectedRow(1), 1);
     QCOMPARE(selectedRow(3), 1);
     QCOMPARE(selectedRow(4), 1);
+
+    // Clicking List1's selected row again brings the strayed column back.
+    clickRow(1, 1);
+    QCOMPARE(selectedRow(2), 1);
 
     // Keys in the name list move every column with it.
     list(1)->setFocus();
