@@ -181,7 +181,10 @@ Form1::Form1(const QString& programDir, QWidget* parent)
     statusBar->addWidget(m_statusLabel, 1);
     setStatusBar(statusBar);
 
-    setFixedSize(px(OuterWidth - FrameWidth), px(OuterHeight - FrameHeight));
+    // The controls keep their places; a wider window only gives a long status text more room.
+    resize(px(OuterWidth - FrameWidth), px(OuterHeight - FrameHeight));
+    setMinimumSize(size());
+    setMaximumHeight(height());
     fitInterfaceFont();
 
     connect(m_table, &TrackTable::totalsChanged, this, &Form1::showTotals);
@@ -387,6 +390,7 @@ void Form1::setStatusText(const QString& text)
     m_status.text = text;
     m_statusLabel->setText(text);
     m_statusLabel->setAccessibleName(text);
+    m_statusLabel->setToolTip(text); // the longest texts do not fit the window's first width
 }
 
 void Form1::setStatusPointSize(int points)
