@@ -4,6 +4,7 @@
 #include "intake/trackrow.h"
 #include "output/createproject.h"
 #include "table/formatcheck.h"
+#include "table/texts.h"
 #include "table/tracktable.h"
 #include "texts.h"
 
@@ -38,11 +39,11 @@ constexpr int OuterHeight = 4680;
 constexpr int FrameWidth = 120;
 constexpr int FrameHeight = 450;
 constexpr int StatusBarHeight = 375;
-// The layout was drawn for a narrow 9-point Japanese interface font. Where only wider fonts exist
-// the size steps down until the captions and the widest texts fit their boxes again.
-constexpr double LargestPointSize = 9.0;
-constexpr double SmallestPointSize = 7.0;
-constexpr double PointSizeStep = 0.5;
+// The layout was drawn for a narrow 9-point Japanese interface font. Where the fonts at hand are
+// wider, the whole layout grows by one factor (never shrinks) until the widest texts fit, so the
+// proportions stay and no value is cut off.
+constexpr double InterfacePointSize = 9.0;
+constexpr double LargestLayoutScale = 2.0;
 constexpr int StartStatusPointSize = 10;
 constexpr int DoneStatusPointSize = 8;
 
@@ -95,6 +96,8 @@ Form1::Form1(const QString& programDir, QWidget* parent)
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(WindowTexts::Caption);
+    setFont(interfaceFont());
+    m_layoutScale = layoutScale();
 
     auto* client = new QWidget(this);
     client->setObjectName(QStringLiteral("client"));
@@ -185,7 +188,6 @@ Form1::Form1(const QString& programDir, QWidget* parent)
     resize(px(OuterWidth - FrameWidth), px(OuterHeight - FrameHeight));
     setMinimumSize(size());
     setMaximumHeight(height());
-    fitInterfaceFont();
 
     connect(m_table, &TrackTable::totalsChanged, this, &Form1::showTotals);
     // Keys move the selection without a click, and a click on the row already selected changes
@@ -205,7 +207,7 @@ Form1::Form1(const QString& programDir, QWidget* parent)
 
 int Form1::px(int twips) const
 {
-    return qRound(twips * logicalDpiY() / TwipsPerInch);
+    return qRound(twips * m_layoutScale * logicalDpiY() / TwipsPerInch);
 }
 
 QRect Form1::twipRect(int left, int top, int width, int height) const
@@ -248,38 +250,63 @@ QListView* Form1::addList(QWidget* parent, int number, int column, const QRect& 
     return list;
 }
 
-void Form1::fitInterfaceFont()
+QFont Form1::interfaceFont() const
 {
-    QFont interfaceFont = font();
-    interfaceFont.setFamilies({QStringLiteral("Yu Gothic UI"), QStringLiteral("Meiryo UI"),
-                               QStringLiteral("MS UI Gothic"), QStringLiteral("Noto Sans CJK JP"),
-                               interfaceFont.family()});
+    QFont interface = font();
+    interface.setFamilies({QStringLiteral("Yu Gothic UI"), QStringLiteral("Meiryo UI"), QStringLiteral("MS UI Gothic"),
+                           QStringLiteral("Noto Sans CJK JP"), interface.family()});
+    interface.setPointSizeF(InterfacePointSize);
+    return interface;
+}
 
-    // Each text with the width it must fit into: the captions in their own boxes, and the widest
-    // values the totals and the time column show (the column may carry a scroll bar).
-    QList<std::pair<QString, int>> texts;
-    for (const QLabel* label : findChildren<QLabel*>()) {
-        if (label != m_statusLabel && !label->text().isEmpty())
-            texts.append({label->text(), label->width()});
-    }
-    for (const QPushButton* button : findChildren<QPushButton*>())
-        texts.append({button->text(), button->width() - px(120)});
-    texts.append({QStringLiteral("00:00:00:00"), m_time->width()});
-    texts.append({QStringLiteral("9,999,999,999"), m_size->width()});
-    const QListView* timeList = m_lists[TrackTable::Time];
-    texts.append({QStringLiteral("00:00:00:00"), timeList->width() - 2 * timeList->frameWidth() -
-                                                     style()->pixelMetric(QStyle::PM_ScrollBarExtent) - px(60)});
+double Form1::layoutScale() const
+{
+    const QFontMetrics metrics(font());
+    QFont statusFont = font();
+    statusFont.setPointSize(StartStatusPointSize);
+    const QFontMetrics statusMetrics(statusFont);
 
-    for (double points = LargestPointSize; points >= SmallestPointSize; points -= PointSizeStep) {
-        interfaceFont.setPointSizeF(points);
-        const QFontMetrics metrics(interfaceFont);
-        const bool fits = std::all_of(texts.cbegin(), texts.cend(), [&metrics](const auto& text) {
-            return metrics.horizontalAdvance(text.first) <= text.second;
-        });
-        if (fits)
-            break;
-    }
-    setFont(interfaceFont);
+    // A list's text shares its box with the frame, the item margins and a vertical scroll bar.
+    const int listChrome =
+        2 * style()->pixelMetric(QStyle::PM_DefaultFrameWidth) + style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 8;
+    const int buttonChrome = 2 * style()->pixelMetric(QStyle::PM_ButtonMargin) + 4;
+    const int labelChrome = 2;
+
+    struct Need
+    {
+        int pixels; // the text and what surrounds it
+        int twips;  // the width the layout gives it
+    };
+    const Need needs[] = {
+        // The widest values of each column and of the totals.
+        {metrics.horizontalAdvance(QStringLiteral("00:00:00:00")) + listChrome, 1215},
+        // Seconds up to a quarter of an hour and start times up to a day; longer ones elide.
+        {metrics.horizontalAdvance(QStringLiteral("999.99")) + listChrome, 735},
+        {metrics.horizontalAdvance(QStringLiteral("99999.99")) + listChrome, 975},
+        {metrics.horizontalAdvance(QStringLiteral("2147483647")) + listChrome, 1455},
+        {metrics.horizontalAdvance(QStringLiteral("192000")) + listChrome, 975},
+        {metrics.horizontalAdvance(QStringLiteral("00:00:00:00")) + labelChrome, 1095},
+        {metrics.horizontalAdvance(QStringLiteral("99,999,999,999")) + labelChrome, 1095},
+        // Captions in their own boxes.
+        {metrics.horizontalAdvance(WindowTexts::CountCaption) + labelChrome, 735},
+        {metrics.horizontalAdvance(WindowTexts::TimeCaption) + labelChrome, 855},
+        {metrics.horizontalAdvance(WindowTexts::SizeCaption) + labelChrome, 1575},
+        {metrics.horizontalAdvance(WindowTexts::TitleList) + labelChrome, 1695},
+        {metrics.horizontalAdvance(TableTexts::HeaderName) + labelChrome, 1215},
+        {metrics.horizontalAdvance(TableTexts::HeaderSize) + labelChrome, 1215},
+        {metrics.horizontalAdvance(TableTexts::HeaderElapsed) + labelChrome, 975},
+        {metrics.horizontalAdvance(TableTexts::HeaderRate) + labelChrome, 855},
+        {metrics.horizontalAdvance(WindowTexts::Delete) + buttonChrome, 735},
+        {metrics.horizontalAdvance(WindowTexts::Up) + buttonChrome, 735},
+        // The longest status text in the width of the window.
+        {statusMetrics.horizontalAdvance(TableTexts::NotDvdFormat) + 16, OuterWidth - FrameWidth},
+    };
+
+    const double pixelsPerTwip = logicalDpiY() / TwipsPerInch;
+    double scale = 1.0;
+    for (const Need& need : needs)
+        scale = std::max(scale, need.pixels / (need.twips * pixelsPerTwip));
+    return std::min(scale, LargestLayoutScale);
 }
 
 // A drop anywhere on the window has the same effect, so every widget takes drops and hands them

@@ -5,6 +5,7 @@
 #include <QString>
 
 class QCheckBox;
+class QFont;
 class QGroupBox;
 class QLabel;
 class QListView;
@@ -41,7 +42,8 @@ private:
     QLabel* addLabel(QWidget* parent, const QString& name, const QString& text, const QRect& geometry);
     QPushButton* addButton(QWidget* parent, const QString& name, const QString& text, const QRect& geometry);
     QListView* addList(QWidget* parent, int number, int column, const QRect& geometry);
-    void fitInterfaceFont();
+    QFont interfaceFont() const;
+    double layoutScale() const;
     void acceptDropsEverywhere();
 
     void InitWindow();
@@ -63,6 +65,7 @@ private:
     void QuitProgram();
 
     QString m_programDir;
+    double m_layoutScale = 1.0; // px() grows the whole layout by this when the texts need it
     TrackTable* m_table = nullptr;
     StatusLine m_status;
     bool m_editing = false; // our own selection changes must not run SyncSelection again

@@ -294,10 +294,18 @@ void TstForm1::controls()
     if (!accessibleName.isNull())
         QCOMPARE(widget->accessibleName(), accessibleName);
     if (!twips.isNull()) {
-        const double scale = m_window->logicalDpiY() / 1440.0;
-        const QRect expected(qRound(twips.left() * scale), qRound(twips.top() * scale), qRound(twips.width() * scale),
-                             qRound(twips.height() * scale));
-        QCOMPARE(widget->geometry(), expected);
+        // 1440 twips to the logical inch, times one factor for the whole window (at least 1) that
+        // grows the layout when the fonts need more room: every control must keep the same factor.
+        const auto* frame1 = m_window->findChild<QWidget*>(QStringLiteral("Frame1"));
+        const double scale = frame1->width() / 10455.0;
+        QVERIFY(scale >= m_window->logicalDpiY() / 1440.0 - 0.0001);
+        const auto near = [](int actual, int twipValue, double s) { return qAbs(actual - twipValue * s) <= 1.0; };
+        const QRect g = widget->geometry();
+        QVERIFY2(
+            near(g.left(), twips.left(), scale) && near(g.top(), twips.top(), scale) &&
+                near(g.width(), twips.width(), scale) && near(g.height(), twips.height(), scale),
+            qPrintable(
+                QStringLiteral("%1: %2,%3 %4x%5").arg(name).arg(g.left()).arg(g.top()).arg(g.width()).arg(g.height())));
     }
 }
 
