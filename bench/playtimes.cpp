@@ -12,8 +12,8 @@ int main(int argc, char** argv)
     for (int i = 1; i < argc; ++i) {
         const WavInfo info = GetPlayTime(QFile::decodeName(argv[i]));
         if (info.duration) {
-            std::fputs(info.duration->toText().toUtf8().constData(), stdout);
-            std::fputc('\n', stdout);
+            // Six decimals, as command-line audio tools print a duration, so both sides write alike.
+            std::printf("%.6f\n", info.duration->toDouble());
         } else {
             std::fprintf(stderr, "%s\n", info.report.text.toUtf8().constData());
             ++rejected;
