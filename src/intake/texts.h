@@ -12,4 +12,25 @@ inline const QString Corrupt = QStringLiteral(u"　は、Wavデータとして�
 inline const QString NoDuration = QStringLiteral(u"　は、再生時間を計算できません！");
 inline const QString TooLarge = QStringLiteral(u"　は、2GB以上のため扱えません！");
 inline const QString BadPathCharacters = QStringLiteral(u"　は、ファイル名に使えない文字を含んでいます！");
+
+// Advisory texts on an accepted track's header: they explain, they never reject. %-arguments are
+// numbers written by the advisory checks.
+inline const QString ChannelSummary = QStringLiteral(u"%1ch / %2 kbps");
+inline const QString AverageBytesNote =
+    QStringLiteral(u"平均データ速度(%1バイト/秒)が、サンプリング周波数×ブロック長(%2×%3=%4バイト/"
+                   u"秒)と一致しません。表示の時間はこの平均データ速度から計算されています。");
+inline const QString ZeroBlockAlignNote = QStringLiteral(u"ブロック長が0です。");
+inline const QString PartialFrameNote =
+    QStringLiteral(u"dataのサイズ(%1バイト)がブロック長(%2バイト)の整数倍ではありません。");
+inline const QString DataPastEndNote = QStringLiteral(u"dataのサイズ(%1バイト)がファイルの終わりを%"
+                                                      u"2バイト越えています。途中で切れたファイルか、書き出し途中の仮の"
+                                                      u"サイズです。表示の時間は実際に再生される時間と異なります。");
+inline const QString EmptyDataNote = QStringLiteral(u"dataのサイズが0ですが、その後に%"
+                                                    u"1バイト続いています。書き出し途中の仮のサイズのままかもしれません"
+                                                    u"。表示の時間は実際に再生される時間と異なります。");
+inline const QString ZeroChannelsNote = QStringLiteral(u"チャンネル数が0です。");
+inline const QString DvdChannelsNote =
+    QStringLiteral(u"DVD-VideoのLPCMは%1Bit/%2Hzでは%3chまでです(このファイルは%4ch)。");
+inline const QString DvdBitRateNote =
+    QStringLiteral(u"ビットレート%1 kbpsが、DVD-VideoのLPCMの上限6,144 kbpsを超えています。");
 } // namespace IntakeTexts
