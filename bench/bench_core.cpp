@@ -47,6 +47,22 @@ void readWhole(const QByteArray& nativePath)
     ::close(fd);
 }
 
+// The system calls the inspection makes for a canonical file and nothing else: the floor of its
+// design (the type asked of the path before opening, one first read of readBytes, the length).
+void sameCallsOnly(const QByteArray& nativePath, std::size_t readBytes)
+{
+    struct stat st = {};
+    if (::stat(nativePath.constData(), &st) != 0)
+        return;
+    const int fd = ::open(nativePath.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0)
+        return;
+    static char head[4096];
+    benchmark::DoNotOptimize(::pread(fd, head, readBytes, 0));
+    benchmark::DoNotOptimize(::fstat(fd, &st));
+    ::close(fd);
+}
+
 void inspectAll(const QStringList& paths)
 {
     for (const QString& path : paths) {
@@ -71,20 +87,31 @@ void BM_InspectCanonical(benchmark::State& state)
         state.SkipWithError("the corpus is not accepted");
         return;
     }
-    Interleaved<2> timing;
+    // Series 2 and 3 are for the record, to tell the design's system calls from the work in between.
+    Interleaved<4> timing;
     for (auto _ : state) {
         const auto seconds = timing.round({[&] { inspectAll(paths); },
                                            [&] {
                                                for (const QByteArray& native : natives)
                                                    readHeaderOnly(native);
+                                           },
+                                           [&] {
+                                               for (const QByteArray& native : natives)
+                                                   sameCallsOnly(native, 4096);
+                                           },
+                                           [&] {
+                                               for (const QByteArray& native : natives)
+                                                   sameCallsOnly(native, 512);
                                            }});
         state.SetIterationTime(seconds[0]);
     }
     reportRatio(state, timing, 1.5);
+    state.counters["calls_only_ratio"] = timing.medianRatio(2, 1);
+    state.counters["calls_512_ratio"] = timing.medianRatio(3, 1);
     state.counters["subject_us_per_file"] = timing.median(0) * 1e6 / static_cast<double>(paths.size());
     state.counters["baseline_us_per_file"] = timing.median(1) * 1e6 / static_cast<double>(paths.size());
 }
-BENCHMARK(BM_InspectCanonical)->Arg(1000)->Arg(10000)->Iterations(15)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_InspectCanonical)->Arg(1000)->Arg(10000)->Iterations(41)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // 50 MB files whose audio is never written (sparse) against 44-byte twins holding the same header:
 // equal cost shows that no audio byte is read and nothing scales with the length.
@@ -115,7 +142,7 @@ void BM_InspectSparseVsTwins(benchmark::State& state)
     }
     reportRatio(state, timing, 1.2);
 }
-BENCHMARK(BM_InspectSparseVsTwins)->Iterations(31)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_InspectSparseVsTwins)->Iterations(61)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // A 50 MB file made of 6.5 million empty chunks before "data" (argument 1), or the same length
 // with none (argument 0), against reading that file once from front to back. The goal here is the
@@ -184,7 +211,8 @@ void BM_WriteProject(benchmark::State& state)
         state.SkipWithError("the project cannot be written");
         return;
     }
-    Interleaved<2> timing;
+    // Series 2, for the record: forming the bytes alone, without writing them.
+    Interleaved<3> timing;
     for (auto _ : state) {
         const auto seconds = timing.round({[&] { benchmark::DoNotOptimize(WriteProjectFile(table, dir)); },
                                            [&] {
@@ -192,13 +220,17 @@ void BM_WriteProject(benchmark::State& state)
                                                                      O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
                                                benchmark::DoNotOptimize(::write(fd, bytes.constData(), bytes.size()));
                                                ::close(fd);
-                                           }});
+                                           },
+                                           [&] { benchmark::DoNotOptimize(projectFileBytes(table, dir)); }});
         state.SetIterationTime(seconds[0]);
     }
     reportRatio(state, timing, 5);
+    state.counters["encode_ms"] = timing.median(2) * 1e3;
+    // Writing with the atomic replacement, once the bytes are formed, against the one plain write.
+    state.counters["write_only_ratio"] = (timing.median(0) - timing.median(2)) / timing.median(1);
     state.counters["megabytes"] = static_cast<double>(bytes.size()) / 1e6;
 }
-BENCHMARK(BM_WriteProject)->Iterations(15)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WriteProject)->Iterations(21)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 

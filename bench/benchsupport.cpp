@@ -8,8 +8,6 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
-#include <benchmark/benchmark.h>
-
 #include <memory>
 
 QByteArray canonicalHead(qint32 dataSize)
@@ -81,12 +79,4 @@ qint64 peakResidentKiB()
             return line.mid(6).trimmed().split(' ').value(0).toLongLong();
     }
     return -1;
-}
-
-void reportRatio(benchmark::State& state, const Interleaved<2>& timing, double goal)
-{
-    state.counters["subject_ms"] = timing.median(0) * 1e3;
-    state.counters["baseline_ms"] = timing.median(1) * 1e3;
-    state.counters["ratio"] = timing.medianRatio(0, 1);
-    state.counters["goal"] = goal;
 }

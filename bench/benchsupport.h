@@ -12,9 +12,7 @@
 #include <functional>
 #include <vector>
 
-namespace benchmark {
-class State;
-}
+#include <benchmark/benchmark.h>
 
 // The header of an ordinary file as players write it: RIFF, WAVE, "fmt ", a LIST chunk of tags
 // before "data", 16 bits, 48 kHz, stereo. The RIFF size counts dataSize bytes of audio.
@@ -93,6 +91,13 @@ double Interleaved<N>::medianOf(std::vector<double> values)
     return values.size() % 2 ? values[mid] : (values[mid - 1] + values[mid]) / 2;
 }
 
-// Adds the counters every ratio benchmark shows: the subject's and the baseline's median time in
-// milliseconds, their ratio and the goal it is held to.
-void reportRatio(benchmark::State& state, const Interleaved<2>& timing, double goal);
+// Adds the counters every ratio benchmark shows: the subject's (series 0) and the baseline's
+// (series 1) median time in milliseconds, their ratio and the goal it is held to.
+template <std::size_t N>
+void reportRatio(benchmark::State& state, const Interleaved<N>& timing, double goal)
+{
+    state.counters["subject_ms"] = timing.median(0) * 1e3;
+    state.counters["baseline_ms"] = timing.median(1) * 1e3;
+    state.counters["ratio"] = timing.medianRatio(0, 1);
+    state.counters["goal"] = goal;
+}

@@ -30,17 +30,17 @@ echo "== Peak memory of a full drop"
 "$bin/tremvale_bench_memory" | tee "$work/memory.txt"
 
 echo "== System calls per canonical file (strace -c, 2,000 files less 1,000 files, over 1,000)"
+# The printing of the results (write) is the tool's, not the inspection's, and is left out.
 syscalls() {
     local files=()
     for ((i = 0; i < $1; i++)); do files+=("$(printf 't%05d.wav' "$i")"); done
     (cd "$TREMVALE_BENCH_CORPUS" && strace -c -o "$work/strace$1.txt" "$bin/tremvale_playtimes" "${files[@]}" >/dev/null)
-    awk '$NF == "total" { print $(NF - 2) }' "$work/strace$1.txt"
+    awk '$NF != "total" && $NF != "write" && $4 ~ /^[0-9]+$/ { n += $4 } END { print n }' "$work/strace$1.txt"
 }
 small=$(syscalls 1000)
 large=$(syscalls 2000)
-echo "scale=2; ($large - $small) / 1000" | bc -l >"$work/syscalls.txt" 2>/dev/null ||
-    python3 -c "print(($large - $small) / 1000)" >"$work/syscalls.txt"
-grep -vE '^-|^%|total' "$work/strace2000.txt" | awk '$4 >= 1000 { print "  " $NF ": " $4 " calls for 2,000 files" }'
+python3 -c "print(($large - $small) / 1000)" >"$work/syscalls.txt"
+awk '$4 ~ /^[0-9]+$/ && $4 >= 1000 { print "  " $NF ": " $4 " calls for 2,000 files" }' "$work/strace2000.txt"
 
 echo "== Against soxi -D, whole process, 10,000 files"
 "$root/bench/compare-soxi.sh" "$build" | tee "$work/soxi.txt"
@@ -70,8 +70,8 @@ for arg, what in (("1", "6.5 million empty chunks"), ("0", "no chunk")):
          "<= 50 ms", b["subject_ms"] <= 50)
 small, full = bench["BM_Drop/8192"], bench["BM_Drop/32767"]
 line("3. drop of 32,767 / (2 x append and paint + inspection)", f"{full['vs_goal']:.2f}", "<= 1", full["vs_goal"] <= 1)
-print(f"   drop {full['drop_ms']:.0f} ms, inspection {full['inspect_ms']:.0f} ms, append and paint {full['append_ms']:.1f} ms;"
-      f" drop less inspection = {full['extra_vs_append']:.1f} x append")
+print(f"   drop {full['drop_ms']:.0f} ms, inspection {full['inspect_ms']:.0f} ms, append and paint {full['append_ms']:.1f} ms,"
+      f" one CalcTotals {full['calctotals_ms']:.1f} ms; drop less inspection = {full['extra_vs_append']:.1f} x append")
 growth = full["extra_us_per_row"] / small["extra_us_per_row"]
 line("3. per-row cost beyond inspection, 32,767 rows / 8,192 rows", f"{growth:.2f}", "~1 (linear)", growth < 1.3)
 for arg, what in (("0", "DeleteRow"), ("1", "MoveRowUp"), ("2", "MoveRowDown")):
