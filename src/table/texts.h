@@ -16,4 +16,8 @@ inline const QString HeaderRate = QStringLiteral(u"S_周波数");
 inline const QString NotDvdFormat = QStringLiteral(
     u"DVD_VideoのWavデータ(24Bit/96kHz,24Bit/48kHz,16Bit/48kHz)ではないものがあります。終了して､やり直してください! ");
 inline const QString DvdFormatReady = QStringLiteral(u"DVD_VideoのWavデータです。プロジェクトファイルが作成できます! ");
+
+// Advisory: shown on a bits or rate cell that differs from the first row's; Create refuses a mixed set.
+inline const QString DiffersFromFirst =
+    QStringLiteral(u"1曲目の形式(%1Bit / %2Hz)と異なります。作成するにはすべての曲を同じ形式にしてください。");
 } // namespace TableTexts

@@ -7,6 +7,8 @@
 #include <QList>
 #include <QString>
 
+#include <optional>
+
 // The three totals texts above the table. Empty from start-up until the first CalcTotals.
 struct Totals
 {
@@ -39,6 +41,13 @@ public:
     };
     Q_ENUM(Column)
 
+    // Advisory marks, for the window to draw: true where a cell carries a warning. The table itself
+    // stays free of colours and icons.
+    enum Role
+    {
+        MarkRole = Qt::UserRole + 1,
+    };
+
     // Row positions were 16-bit signed integers in the product's first form; the limit stays.
     static constexpr int MaxRows = 32767;
 
@@ -46,7 +55,9 @@ public:
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
-    // DisplayRole and AccessibleTextRole give the column text.
+    // DisplayRole and AccessibleTextRole give the column text. ToolTipRole and, for screen readers,
+    // AccessibleDescriptionRole give the advisory text of a name, bits or rate cell; MarkRole says
+    // whether that cell is marked. None of them changes a text, a check or an output.
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     // The column header captions ("ファイル名", "時間", ...); Fullpath has none.
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
@@ -57,10 +68,19 @@ public:
     QString text(Column column, int row) const;
     TrackRow row(int row) const;
     int elapsedCount() const;
+    std::optional<WavHeader> header(int row) const;
+
+    // The advisory text of a cell, empty where there is nothing to say: for Name the channels and bit
+    // rate and any doubt about the header; for Bits and Rate, where they differ from row 0's, which
+    // format row 0 has.
+    QString advisory(Column column, int row) const;
+    bool marked(Column column, int row) const;
 
     // Appends rows at the end in one insertion (elapsed is not taken from them). Rows that would take
     // the table past MaxRows are left out: callers stop a drop at the limit and tell the user.
-    void appendRows(const QList<TrackRow>& rows);
+    // headers[k], where given, is the header read for rows[k]; it travels with its row and feeds
+    // the advisory texts only. Rows without one carry no header advice.
+    void appendRows(const QList<TrackRow>& rows, const QList<WavHeader>& headers = {});
     void appendRow(const TrackRow& row);
     // Removes a row from all eight columns; a row outside the table changes nothing.
     void removeTrack(int row);
@@ -77,7 +97,11 @@ signals:
     void totalsChanged();
 
 private:
+    // Views hold no advisory state: a change of row 0 changes the bits and rate marks of every row.
+    void firstRowChanged();
+
     QList<TrackRow> m_rows;
-    int m_elapsedCount = 0; // rows whose elapsed text is current; the rest read as empty
+    QList<std::optional<WavHeader>> m_headers; // in step with m_rows
+    int m_elapsedCount = 0;                    // rows whose elapsed text is current; the rest read as empty
     Totals m_totals;
 };

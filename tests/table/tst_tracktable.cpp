@@ -56,6 +56,43 @@ QList<TrackRow> threeTracks()
     return {track(0, u"27.57"_s), track(1, u"30.01"_s), track(2, u"12.5"_s)};
 }
 
+// Track id with the given bits and rate texts.
+TrackRow formatTrack(int id, const QString& bits, const QString& rate)
+{
+    TrackRow row = track(id, u"1"_s);
+    row.bits = bits;
+    row.rate = rate;
+    return row;
+}
+
+// The Bits and Rate marks of every row, as "BR" letters where marked and "-" where not.
+QStringList marks(const TrackTable& table)
+{
+    QStringList result;
+    for (int k = 0; k < table.rowCount(); ++k) {
+        QString m;
+        m += table.data(table.index(k, TrackTable::Bits), TrackTable::MarkRole).toBool() ? u'B' : u'-';
+        m += table.data(table.index(k, TrackTable::Rate), TrackTable::MarkRole).toBool() ? u'R' : u'-';
+        result.append(m);
+    }
+    return result;
+}
+
+WavHeader soundHeader(qint32 dataSize)
+{
+    WavHeader h;
+    h.formatTag = 1;
+    h.channels = 2;
+    h.sampleRate = 48000;
+    h.avgBytesPerSecond = 192000;
+    h.blockAlign = 4;
+    h.bitsPerSample = 16;
+    h.dataSize = dataSize;
+    h.dataOffset = 44;
+    h.fileSize = 44 + dataSize;
+    return h;
+}
+
 } // namespace
 
 class TstTracktable : public QObject
@@ -78,6 +115,10 @@ private slots:
     void swapWithNext_data();
     void swapWithNext();
     void swapIsARowMoveNotAReset();
+
+    void mismatchMarks_data();
+    void mismatchMarks();
+    void headerAdviceTravelsWithItsRow();
 };
 
 void TstTracktable::calcTotals_data()
@@ -344,6 +385,117 @@ void TstTracktable::swapIsARowMoveNotAReset()
     QCOMPARE(first.data().toString(), u"t0.wav"_s);
     QCOMPARE(second.row(), 0);
     QCOMPARE(second.data().toString(), u"48001"_s);
+}
+
+void TstTracktable::mismatchMarks_data()
+{
+    // Rows 16/48000, 24/96000, 16/44100, 16/48000; an edit; then the marks of each row.
+    QTest::addColumn<QString>("edit");
+    QTest::addColumn<int>("at");
+    QTest::addColumn<QStringList>("expected");
+
+    QTest::newRow("as appended: row 0 never marked, each differing column marked")
+        << u"none"_s << -1 << QStringList{u"--"_s, u"BR"_s, u"-R"_s, u"--"_s};
+    QTest::newRow("row 0 removed: the 24/96 row becomes the reference")
+        << u"remove"_s << 0 << QStringList{u"--"_s, u"BR"_s, u"BR"_s};
+    QTest::newRow("a later row removed: row 0 stays the reference")
+        << u"remove"_s << 1 << QStringList{u"--"_s, u"-R"_s, u"--"_s};
+    QTest::newRow("rows 0 and 1 swapped: the 24/96 row leads")
+        << u"swap"_s << 0 << QStringList{u"--"_s, u"BR"_s, u"BR"_s, u"BR"_s};
+    QTest::newRow("rows 1 and 2 swapped: the marks move with their rows")
+        << u"swap"_s << 1 << QStringList{u"--"_s, u"-R"_s, u"BR"_s, u"--"_s};
+}
+
+void TstTracktable::mismatchMarks()
+{
+    QFETCH(QString, edit);
+    QFETCH(int, at);
+    QFETCH(QStringList, expected);
+
+    TrackTable table;
+    QAbstractItemModelTester tester(&table, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    table.appendRows({formatTrack(0, u"16"_s, u"48000"_s), formatTrack(1, u"24"_s, u"96000"_s),
+                      formatTrack(2, u"16"_s, u"44100"_s), formatTrack(3, u"16"_s, u"48000"_s)});
+    table.CalcTotals();
+    QList<QStringList> before;
+    for (int k = 0; k < table.rowCount(); ++k)
+        before.append(rowTexts(table, k));
+
+    QSignalSpy changed(&table, &TrackTable::dataChanged);
+    if (edit == u"remove"_s) {
+        table.removeTrack(at);
+        before.removeAt(at);
+    } else if (edit == u"swap"_s) {
+        table.swapWithNext(at);
+        before.swapItemsAt(at, at + 1);
+    }
+
+    QCOMPARE(marks(table), expected);
+    // The marks are advisory: every text stays what it was.
+    for (int k = 0; k < table.rowCount(); ++k)
+        QCOMPARE(rowTexts(table, k), before.at(k));
+
+    // A mark and its tip tell the same: the tip names row 0's format, and a screen reader reads it too.
+    for (int k = 0; k < table.rowCount(); ++k) {
+        for (TrackTable::Column c : {TrackTable::Bits, TrackTable::Rate}) {
+            const QModelIndex cell = table.index(k, c);
+            const QString tip = cell.data(Qt::ToolTipRole).toString();
+            QCOMPARE(!tip.isEmpty(), cell.data(TrackTable::MarkRole).toBool());
+            QCOMPARE(cell.data(Qt::AccessibleDescriptionRole).toString(), tip);
+            if (!tip.isEmpty()) {
+                QCOMPARE(
+                    tip,
+                    u"1曲目の形式(%1Bit / %2Hz)と異なります。作成するにはすべての曲を同じ形式にしてください。"_s.arg(
+                        table.text(TrackTable::Bits, 0), table.text(TrackTable::Rate, 0)));
+            }
+        }
+    }
+
+    // When row 0 changes, one notification covers the bits and rate of every row, so views repaint them.
+    if (at == 0) {
+        bool covered = false;
+        for (const QList<QVariant>& args : changed) {
+            const auto topLeft = args.at(0).value<QModelIndex>();
+            const auto bottomRight = args.at(1).value<QModelIndex>();
+            covered = covered || (topLeft == table.index(0, TrackTable::Bits) &&
+                                  bottomRight == table.index(table.rowCount() - 1, TrackTable::Rate));
+        }
+        QVERIFY(covered);
+    }
+}
+
+void TstTracktable::headerAdviceTravelsWithItsRow()
+{
+    TrackTable table;
+    QAbstractItemModelTester tester(&table, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    WavHeader cut = soundHeader(192000);
+    cut.fileSize -= 1920; // the file ends before its data does
+    // The third row comes without a header (as from a caller that has none): it carries no advice.
+    table.appendRows({track(0, u"1"_s), track(1, u"1"_s), track(2, u"1"_s)}, {soundHeader(192000), cut});
+
+    const auto nameTip = [&](int k) { return table.index(k, TrackTable::Name).data(Qt::ToolTipRole); };
+    const auto nameMark = [&](int k) { return table.index(k, TrackTable::Name).data(TrackTable::MarkRole).toBool(); };
+    QCOMPARE(nameTip(0).toString(), u"2ch / 1,536 kbps"_s);
+    QVERIFY(!nameMark(0));
+    QVERIFY(nameTip(1).toString().startsWith(u"2ch / 1,536 kbps\ndataのサイズ(192,000バイト)"_s));
+    QVERIFY(nameMark(1));
+    QCOMPARE(table.index(1, TrackTable::Name).data(Qt::AccessibleDescriptionRole), nameTip(1));
+    QVERIFY(!nameTip(2).isValid());
+    QVERIFY(!nameMark(2));
+    // Only the name, bits and rate columns advise.
+    QVERIFY(!table.index(1, TrackTable::Size).data(Qt::ToolTipRole).isValid());
+
+    const QString cutTip = nameTip(1).toString();
+    table.swapWithNext(0);
+    QCOMPARE(nameTip(0).toString(), cutTip);
+    QVERIFY(nameMark(0));
+    QCOMPARE(table.header(0)->fileSize, cut.fileSize);
+
+    table.removeTrack(0);
+    QCOMPARE(nameTip(0).toString(), u"2ch / 1,536 kbps"_s);
+    QVERIFY(!nameMark(0));
+    QVERIFY(!table.header(1));
+    QVERIFY(!table.header(2));
 }
 
 QTEST_GUILESS_MAIN(TstTracktable)
