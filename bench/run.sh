@@ -40,7 +40,7 @@ syscalls() {
 small=$(syscalls 1000)
 large=$(syscalls 2000)
 python3 -c "print(($large - $small) / 1000)" >"$work/syscalls.txt"
-awk '$4 ~ /^[0-9]+$/ && $4 >= 1000 { print "  " $NF ": " $4 " calls for 2,000 files" }' "$work/strace2000.txt"
+awk '$NF != "total" && $4 ~ /^[0-9]+$/ && $4 >= 1000 { print "  " $NF ": " $4 " calls for 2,000 files" }' "$work/strace2000.txt"
 
 echo "== Against soxi -D, whole process, 10,000 files"
 "$root/bench/compare-soxi.sh" "$build" | tee "$work/soxi.txt"
@@ -60,13 +60,15 @@ print("\n== Summary (ratios against baselines measured in the same run)")
 for n in ("1000", "10000"):
     b = bench[f"BM_InspectCanonical/{n}"]
     line(f"1. GetPlayTime / header read, {int(n):,} files", f"{b['ratio']:.2f}", "<= 1.5", b["ratio"] <= 1.5)
+    print(f"   {b['baseline_us_per_file']:.2f} us per file for the header read; its own system calls alone:"
+          f" {b['calls_only_ratio']:.2f}, with a 512-byte first read {b['calls_512_ratio']:.2f}")
 calls = float(open(os.path.join(work, "syscalls.txt")).read())
 line("1. system calls per canonical file", f"{calls:.2f}", "<= 5", calls <= 5)
 b = bench["BM_InspectSparseVsTwins"]
 line("1. 200 sparse 50 MB files / 44-byte twins", f"{b['ratio']:.2f}", "<= 1.2", b["ratio"] <= 1.2)
 for arg, what in (("1", "6.5 million empty chunks"), ("0", "no chunk")):
     b = bench[f"BM_ChunkWalk/{arg}"]
-    line(f"2. 50 MB file, {what}: ms (ratio to one full read {b['ratio']:.2f})", f"{b['subject_ms']:.1f}",
+    line(f"2. 50 MB file, {what}: ms (vs one full read {b['ratio']:.3f})", f"{b['subject_ms']:.2f}",
          "<= 50 ms", b["subject_ms"] <= 50)
 small, full = bench["BM_Drop/8192"], bench["BM_Drop/32767"]
 line("3. drop of 32,767 / (2 x append and paint + inspection)", f"{full['vs_goal']:.2f}", "<= 1", full["vs_goal"] <= 1)
@@ -79,6 +81,8 @@ for arg, what in (("0", "DeleteRow"), ("1", "MoveRowUp"), ("2", "MoveRowDown")):
     line(f"4. {what} / (removal + CalcTotals), 32,767 rows", f"{b['ratio']:.2f}", "<= 2", b["ratio"] <= 2)
 b = bench["BM_WriteProject"]
 line(f"5. WriteProjectFile / one write of the bytes ({b['megabytes']:.1f} MB)", f"{b['ratio']:.2f}", "<= 5", b["ratio"] <= 5)
+print(f"   forming the bytes {b['encode_ms']:.0f} ms, plain write {b['baseline_ms']:.0f} ms;"
+      f" atomic write of formed bytes / plain write {b['write_only_ratio']:.2f}")
 soxi = re.search(r"rounds: ([0-9.]+)", open(os.path.join(work, "soxi.txt")).read())
 if soxi:
     r = float(soxi.group(1))
