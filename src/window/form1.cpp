@@ -1,7 +1,9 @@
 // The main window: shows the track table, the totals and the status, and binds user actions.
 #include "form1.h"
 
+#include "intake/texts.h"
 #include "intake/trackrow.h"
+#include "markdelegate.h"
 #include "output/createproject.h"
 #include "table/formatcheck.h"
 #include "table/texts.h"
@@ -20,6 +22,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QStatusBar>
 #include <QStyle>
 #include <QUrl>
@@ -47,6 +50,16 @@ constexpr double LargestLayoutScale = 2.0;
 constexpr int StartStatusPointSize = 10;
 constexpr int DoneStatusPointSize = 8;
 
+// Disc capacities in bytes, for the share the audio takes; the picture and disc structures come on top.
+constexpr qint64 SingleLayerBytes = 4700372992;
+constexpr qint64 DualLayerBytes = 8543666176;
+// More chapters than this, and many authoring tools and players give up.
+constexpr int CommonChapterLimit = 99;
+// The extensible format tag many editors write for 24-bit audio; such a file is refused as not PCM.
+constexpr quint16 ExtensibleFormatTag = 0xFFFE;
+// Marked values: dark enough to read on the window's background.
+const QColor MarkColor(0xC0, 0x00, 0x00);
+
 // Busy cursor for as long as the guard lives, restored on every path out.
 class BusyCursor
 {
@@ -56,6 +69,25 @@ public:
     BusyCursor(const BusyCursor&) = delete;
     BusyCursor& operator=(const BusyCursor&) = delete;
 };
+
+// What a control is, then what there is to note about it now: a screen reader reads both.
+void setAdvice(QWidget* widget, const QString& what, const QString& advice)
+{
+    widget->setToolTip(advice);
+    widget->setAccessibleDescription(advice.isEmpty() ? what : what + WindowTexts::DescriptionJoin + advice);
+}
+
+QString percentOf(qint64 part, qint64 whole)
+{
+    // Fixed form, whatever the locale, like every number the window shows.
+    return QString::number(100.0 * double(part) / double(whole), 'f', 1);
+}
+
+bool isExtensibleRefusal(const TrackIntake& intake)
+{
+    return intake.report.kind == WavReport::Kind::StatusText && intake.header.formatTag == ExtensibleFormatTag &&
+           intake.report.text.endsWith(IntakeTexts::NotPcm);
+}
 
 int selectedRow(const QListView* view)
 {
@@ -134,17 +166,15 @@ Form1::Form1(const QString& programDir, QWidget* parent)
     m_frame3->setAccessibleName(WindowTexts::CommandsFrameName);
     m_frame3->setGeometry(twipRect(6720, 0, 3855, 1215));
     m_create = addButton(m_frame3, QStringLiteral("jikkou"), WindowTexts::Create, twipRect(360, 240, 1575, 735));
-    QPushButton* quit = addButton(m_frame3, QStringLiteral("owari"), WindowTexts::Quit, twipRect(2040, 240, 1455, 735));
+    m_quit = addButton(m_frame3, QStringLiteral("owari"), WindowTexts::Quit, twipRect(2040, 240, 1455, 735));
 
     m_frame1 = new QGroupBox(client);
     m_frame1->setObjectName(QStringLiteral("Frame1"));
     m_frame1->setAccessibleName(WindowTexts::TableFrameName);
     m_frame1->setGeometry(twipRect(120, 1200, 10455, 2655));
-    QPushButton* del =
-        addButton(m_frame1, QStringLiteral("itemdel"), WindowTexts::Delete, twipRect(2160, 360, 735, 300));
-    QPushButton* up = addButton(m_frame1, QStringLiteral("itemup"), WindowTexts::Up, twipRect(3000, 360, 735, 300));
-    QPushButton* down =
-        addButton(m_frame1, QStringLiteral("itemdown"), WindowTexts::Down, twipRect(3000, 2280, 735, 300));
+    m_delete = addButton(m_frame1, QStringLiteral("itemdel"), WindowTexts::Delete, twipRect(2160, 360, 735, 300));
+    m_up = addButton(m_frame1, QStringLiteral("itemup"), WindowTexts::Up, twipRect(3000, 360, 735, 300));
+    m_down = addButton(m_frame1, QStringLiteral("itemdown"), WindowTexts::Down, twipRect(3000, 2280, 735, 300));
 
     m_lists[TrackTable::Name] = addList(m_frame1, 1, TrackTable::Name, twipRect(120, 720, 3615, 1500));
     m_lists[TrackTable::Time] = addList(m_frame1, 2, TrackTable::Time, twipRect(3840, 720, 1215, 1500));
@@ -196,11 +226,22 @@ Form1::Form1(const QString& programDir, QWidget* parent)
             &Form1::SyncSelection);
     connect(m_lists[TrackTable::Name], &QListView::clicked, this, &Form1::SyncSelection);
     connect(m_lists[TrackTable::Name]->verticalScrollBar(), &QScrollBar::valueChanged, this, &Form1::SyncScroll);
-    connect(del, &QPushButton::clicked, this, &Form1::DeleteRow);
-    connect(up, &QPushButton::clicked, this, &Form1::MoveRowUp);
-    connect(down, &QPushButton::clicked, this, &Form1::MoveRowDown);
+    connect(m_delete, &QPushButton::clicked, this, &Form1::DeleteRow);
+    connect(m_up, &QPushButton::clicked, this, &Form1::MoveRowUp);
+    connect(m_down, &QPushButton::clicked, this, &Form1::MoveRowDown);
     connect(m_create, &QPushButton::clicked, this, &Form1::CreateProject);
-    connect(quit, &QPushButton::clicked, this, &Form1::QuitProgram);
+    connect(m_quit, &QPushButton::clicked, this, &Form1::QuitProgram);
+
+    // Marks beside the texts: a doubtful header on the name, a format unlike the first row's on
+    // bits and rate (whose texts also turn red, as Create will refuse the set).
+    const QIcon warning = style()->standardIcon(QStyle::SP_MessageBoxWarning);
+    m_lists[TrackTable::Name]->setItemDelegate(new MarkDelegate(warning, QColor(), this));
+    auto* formatMarks = new MarkDelegate(warning, MarkColor, this);
+    m_lists[TrackTable::Bits]->setItemDelegate(formatMarks);
+    m_lists[TrackTable::Rate]->setItemDelegate(formatMarks);
+
+    bindKeys();
+    setReadingOrder();
 
     InitWindow();
 }
@@ -321,6 +362,72 @@ void Form1::acceptDropsEverywhere()
     }
 }
 
+// The row buttons' keys, wherever the focus is in the window; each does exactly what its button does.
+void Form1::bindKeys()
+{
+    const std::pair<QKeySequence, void (Form1::*)()> keys[] = {
+        {QKeySequence(Qt::Key_Delete), &Form1::DeleteRow},
+        {QKeySequence(Qt::ALT | Qt::Key_Up), &Form1::MoveRowUp},
+        {QKeySequence(Qt::ALT | Qt::Key_Down), &Form1::MoveRowDown},
+    };
+    for (const auto& [key, operation] : keys) {
+        auto* shortcut = new QShortcut(key, this);
+        shortcut->setContext(Qt::WindowShortcut);
+        connect(shortcut, &QShortcut::activated, this, operation);
+    }
+}
+
+// Tab runs as the window reads: the totals, the check box, the commands, then the table from its
+// buttons over the columns left to right to the button below them. Each control also says what it does.
+void Form1::setReadingOrder()
+{
+    const std::pair<QWidget*, QString> described[] = {
+        {m_check1, WindowTexts::CheckDescription},
+        {m_create, WindowTexts::CreateDescription},
+        {m_quit, WindowTexts::QuitDescription},
+        {m_delete, WindowTexts::DeleteDescription},
+        {m_up, WindowTexts::UpDescription},
+        {m_down, WindowTexts::DownDescription},
+        {m_lists[TrackTable::Name], WindowTexts::NameListDescription},
+        {m_lists[TrackTable::Time], WindowTexts::TimeListDescription},
+        {m_lists[TrackTable::Seconds], WindowTexts::SecondsListDescription},
+        {m_lists[TrackTable::Elapsed], WindowTexts::ElapsedListDescription},
+        {m_lists[TrackTable::Size], WindowTexts::SizeListDescription},
+        {m_lists[TrackTable::Bits], WindowTexts::BitsListDescription},
+        {m_lists[TrackTable::Rate], WindowTexts::RateListDescription},
+    };
+    for (const auto& [widget, description] : described) {
+        widget->setAccessibleDescription(description);
+        widget->setToolTip(description);
+    }
+
+    // The totals take the focus from the keyboard only, so their descriptions and advice can be read.
+    for (QLabel* total : {m_count, m_time, m_size})
+        total->setFocusPolicy(Qt::TabFocus);
+    m_lists[TrackTable::Fullpath]->setFocusPolicy(Qt::NoFocus);
+
+    const QList<QWidget*> order = {
+        m_count,
+        m_time,
+        m_size,
+        m_check1,
+        m_create,
+        m_quit,
+        m_delete,
+        m_up,
+        m_lists[TrackTable::Name],
+        m_lists[TrackTable::Time],
+        m_lists[TrackTable::Seconds],
+        m_lists[TrackTable::Elapsed],
+        m_lists[TrackTable::Size],
+        m_lists[TrackTable::Bits],
+        m_lists[TrackTable::Rate],
+        m_down,
+    };
+    for (qsizetype k = 1; k < order.size(); ++k)
+        setTabOrder(order.at(k - 1), order.at(k));
+}
+
 void Form1::InitWindow()
 {
     acceptDropsEverywhere();
@@ -372,7 +479,9 @@ void Form1::AddDroppedFiles(const QMimeData* dropped)
     }
 
     QList<TrackRow> rows;
+    QList<WavHeader> headers; // beside the rows, for the advisory tips only
     std::optional<QString> stoppedWith;
+    QString statusAdvice;
     for (const QString& path : paths) {
         if (m_table->rowCount() + rows.size() >= TrackTable::MaxRows) {
             stoppedWith = WindowTexts::TooManyTracks;
@@ -385,8 +494,11 @@ void Form1::AddDroppedFiles(const QMimeData* dropped)
         }
         if (intake->row) {
             rows.append(*intake->row);
+            headers.append(intake->header);
             continue;
         }
+        if (isExtensibleRefusal(*intake))
+            statusAdvice = intake->report.text + u'\n' + WindowTexts::ExtensibleAdvice;
         if (intake->report.kind == WavReport::Kind::MessageBox)
             showRejection(intake->report.text);
         else if (intake->report.kind == WavReport::Kind::StatusText)
@@ -399,11 +511,11 @@ void Form1::AddDroppedFiles(const QMimeData* dropped)
     // then, so no row lacks its start time and Create never stays enabled over a wrong format.
     BusyCursor busy;
     if (!rows.isEmpty())
-        m_table->appendRows(rows);
+        m_table->appendRows(rows, headers);
     m_table->CalcTotals();
     applyFormatJudgement();
     if (stoppedWith)
-        setStatusText(*stoppedWith);
+        setStatusText(*stoppedWith, statusAdvice);
 }
 
 void Form1::showRejection(const QString& text)
@@ -412,12 +524,16 @@ void Form1::showRejection(const QString& text)
     box.exec();
 }
 
-void Form1::setStatusText(const QString& text)
+void Form1::setStatusText(const QString& text, const QString& advice)
 {
     m_status.text = text;
     m_statusLabel->setText(text);
     m_statusLabel->setAccessibleName(text);
-    m_statusLabel->setToolTip(text); // the longest texts do not fit the window's first width
+    // The tip repeats the whole text, as the longest texts do not fit a narrow window.
+    m_statusLabel->setToolTip(advice.isEmpty() ? text : text + u'\n' + advice);
+    m_statusLabel->setAccessibleDescription(advice.isEmpty() ? WindowTexts::StatusDescription
+                                                             : WindowTexts::StatusDescription +
+                                                                   WindowTexts::DescriptionJoin + advice);
 }
 
 void Form1::setStatusPointSize(int points)
@@ -441,6 +557,30 @@ void Form1::showTotals()
         label->setText(text);
         label->setAccessibleName(text);
     }
+    showTotalsAdvice();
+}
+
+void Form1::showTotalsAdvice()
+{
+    setAdvice(m_count, WindowTexts::CountDescription,
+              m_table->rowCount() > CommonChapterLimit ? WindowTexts::ManyChapters : QString());
+
+    // Read back from the text shown, so the share always matches the total the user sees.
+    bool isNumber = false;
+    const qint64 total = QString(m_table->totals().size).remove(u',').toLongLong(&isNumber);
+    QString capacity;
+    if (isNumber && total > 0) {
+        if (total > SingleLayerBytes)
+            capacity += WindowTexts::OverSingleLayer;
+        if (total > DualLayerBytes)
+            capacity += WindowTexts::OverDualLayer;
+        capacity += WindowTexts::DiscShare.arg(percentOf(total, SingleLayerBytes), percentOf(total, DualLayerBytes));
+    }
+    setAdvice(m_size, WindowTexts::SizeDescription, capacity);
+    QPalette palette; // empty: the label follows its parent again
+    if (total > SingleLayerBytes)
+        palette.setColor(QPalette::WindowText, MarkColor);
+    m_size->setPalette(palette);
 }
 
 void Form1::applyFormatJudgement()

@@ -47,10 +47,14 @@ private:
     void acceptDropsEverywhere();
 
     void InitWindow();
-    void setStatusText(const QString& text);
+    // advice, when given, explains the status further in its tool tip and accessible description.
+    void setStatusText(const QString& text, const QString& advice = {});
     void setStatusPointSize(int points);
     void setCreateEnabled(bool enabled);
     void showTotals();
+    void showTotalsAdvice();
+    void bindKeys();
+    void setReadingOrder();
     void applyFormatJudgement();
     void showRejection(const QString& text);
 
@@ -79,6 +83,10 @@ private:
     QCheckBox* m_check1 = nullptr;
     QLabel* m_label14 = nullptr;
     QPushButton* m_create = nullptr;
+    QPushButton* m_quit = nullptr;
+    QPushButton* m_delete = nullptr;
+    QPushButton* m_up = nullptr;
+    QPushButton* m_down = nullptr;
     QLabel* m_statusLabel = nullptr;
     // Indexed by TrackTable::Column: m_lists[Name] is List1, m_lists[Fullpath] is the hidden List8.
     QListView* m_lists[8] = {};

@@ -35,4 +35,36 @@ inline const QString StatusDescription = QStringLiteral(u"状態");
 inline const QString TableFrameName = QStringLiteral(u"曲の一覧");
 inline const QString TotalsFrameName = QStringLiteral(u"合計");
 inline const QString CommandsFrameName = QStringLiteral(u"操作");
+
+// Advisory texts: tool tips and what screen readers read besides a control's name. They explain and
+// never change what the window shows or writes.
+// Joins what a control is with its advisory text in an accessible description.
+inline const QString DescriptionJoin = QStringLiteral(u"。");
+inline const QString DiscShare = QStringLiteral(u"1層ディスク(4,700,372,992バイト)の%1%、2層ディスク(8,543,666,"
+                                                u"176バイト)の%2%です。映像とディスクの管理情報は含みません。");
+inline const QString OverSingleLayer = QStringLiteral(u"1層ディスクの容量を超えています。");
+inline const QString OverDualLayer = QStringLiteral(u"2層ディスクの容量も超えています。");
+inline const QString ManyChapters =
+    QStringLiteral(u"99曲を超えています。多くのオーサリングツールやプレーヤーが扱えるチャプターは99までです。プロジェク"
+                   u"トにはすべての曲が書き出されます。");
+inline const QString ExtensibleAdvice = QStringLiteral(
+    u"このファイルは拡張形式(WAVE_FORMAT_EXTENSIBLE)で、24Bitのファイルによく使われます。編集ソフトで標準のPCM(WAVE_"
+    u"FORMAT_PCM)として書き出し直してから、ドロップしてください。");
+
+// What each control does, for screen readers and as tool tips; the captions stay as they are.
+inline const QString CheckDescription =
+    QStringLiteral(u"チェックすると、作成のときに曲名リスト(WavList.txt)も書き出します");
+inline const QString CreateDescription = QStringLiteral(u"一覧の曲からプロジェクトファイル(MyProject.qvp)を作成します");
+inline const QString QuitDescription = QStringLiteral(u"プログラムを終了します");
+inline const QString DeleteDescription = QStringLiteral(u"ファイル名の一覧で選んだ曲を削除します(Deleteキー)");
+inline const QString UpDescription = QStringLiteral(u"ファイル名の一覧で選んだ曲を1つ上へ移動します(Alt+↑キー)");
+inline const QString DownDescription = QStringLiteral(u"ファイル名の一覧で選んだ曲を1つ下へ移動します(Alt+↓キー)");
+inline const QString NameListDescription = QStringLiteral(
+    u"曲のファイル名。ここで選んだ曲が削除と移動の対象になります。ファイルをドロップすると曲が加わります");
+inline const QString TimeListDescription = QStringLiteral(u"各曲の再生時間(時:分:秒:1/100秒)");
+inline const QString SecondsListDescription = QStringLiteral(u"各曲の秒数");
+inline const QString ElapsedListDescription = QStringLiteral(u"各曲がディスク上で始まる秒");
+inline const QString SizeListDescription = QStringLiteral(u"各曲のファイルサイズ(バイト)");
+inline const QString BitsListDescription = QStringLiteral(u"各曲の量子化ビット数");
+inline const QString RateListDescription = QStringLiteral(u"各曲のサンプリング周波数(Hz)");
 } // namespace WindowTexts
