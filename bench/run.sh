@@ -20,6 +20,8 @@ export TREMVALE_BENCH_CORPUS=$work/corpus
 export QT_QPA_PLATFORM=offscreen
 echo "== Making 32,767 canonical files (sparse, no audio written) in $work"
 "$bin/tremvale_makecorpus" "$TREMVALE_BENCH_CORPUS" 32767
+# Written back before measuring, so the kernel's writeback of the new files does not run alongside.
+sync -f "$TREMVALE_BENCH_CORPUS"
 
 echo "== Inspection, chunk walk, project writing"
 "$bin/tremvale_bench_core" --benchmark_out="$work/core.json" --benchmark_out_format=json
