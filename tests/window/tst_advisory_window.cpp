@@ -1,0 +1,451 @@
+// Drives the real window for its advisory side: marks and tips on tracks, totals and status, read as
+// a screen reader reads them, with every text, state and output left as it was; and the keyboard.
+#include "output/createproject.h"
+#include "table/tracktable.h"
+#include "window/form1.h"
+
+#include "wavbuilder.h"
+
+#include <QAccessible>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QListView>
+#include <QMimeData>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+Q_DECLARE_METATYPE(WavSpec)
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString ReadyText = u"DVD_VideoのWavデータです。プロジェクトファイルが作成できます! "_s;
+const QString ErrorText = u"エラーが発生！やり直してください"_s;
+const QString NotUniformText = u"Wavファイルが揃っていません！Bit・S_周波数をチェック！"_s;
+
+// What a screen reader is told about a control or a list cell besides its name.
+QString description(QAccessibleInterface* iface)
+{
+    return iface ? iface->text(QAccessible::Description) : u"<no accessible>"_s;
+}
+
+QString description(QWidget* widget)
+{
+    return description(QAccessible::queryAccessibleInterface(widget));
+}
+
+QString cellDescription(QListView* view, int row)
+{
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(view);
+    if (!list || !list->tableInterface())
+        return u"<no table>"_s;
+    // Qt 6.4 shows a list as a table of every model column; later versions as its own column alone.
+    QAccessibleTableInterface* table = list->tableInterface();
+    return description(table->cellAt(row, table->columnCount() > 1 ? view->modelColumn() : 0));
+}
+
+bool marked(QListView* view, int row)
+{
+    return view->model()->index(row, view->modelColumn()).data(TrackTable::MarkRole).toBool();
+}
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+} // namespace
+
+class TstAdvisoryWindow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void mismatchAndCapacityMarkedOutputsUnchanged();
+    void headerDoubts_data();
+    void headerDoubts();
+    void refusedStatusTip_data();
+    void refusedStatusTip();
+    void manyTracksNoteOnCount();
+    void keys_data();
+    void keys();
+    void tabRunsInReadingOrder();
+
+private:
+    QString wav(const QString& name, const WavSpec& spec);
+    // A file of the given format whose audio is only a length: no disk is spent on it.
+    QString sparseWav(const QString& name, qint16 bits, qint32 rate, qint32 dataSize);
+    void drop(const QStringList& paths);
+    QListView* list(int number) const;
+    QStringList column(int number) const;
+    QLabel* label(const char* name) const;
+    QLabel* statusLabel() const;
+    QPushButton* button(const char* name) const;
+    void select(int row);
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QString m_programDir;
+    std::unique_ptr<Form1> m_window;
+};
+
+void TstAdvisoryWindow::initTestCase()
+{
+    QLocale::setDefault(QLocale::c());
+}
+
+void TstAdvisoryWindow::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    m_programDir = m_dir->filePath(u"program"_s);
+    QVERIFY(QDir().mkpath(m_programDir));
+    m_window = std::make_unique<Form1>(m_programDir);
+    m_window->show();
+    m_window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+}
+
+void TstAdvisoryWindow::cleanup()
+{
+    m_window.reset();
+    m_dir.reset();
+}
+
+QString TstAdvisoryWindow::wav(const QString& name, const WavSpec& spec)
+{
+    const QString path = m_dir->filePath(name);
+    if (!writeWav(path, spec))
+        qFatal("cannot write a test file");
+    return path;
+}
+
+QString TstAdvisoryWindow::sparseWav(const QString& name, qint16 bits, qint32 rate, qint32 dataSize)
+{
+    WavSpec spec = pcmSpec(bits, rate, 2, dataSize);
+    spec.dataBytes = 0;
+    const QString path = m_dir->filePath(name);
+    if (!writeSparse(path, wavBytes(spec), 44 + qint64(dataSize)))
+        qFatal("cannot write a sparse test file");
+    return path;
+}
+
+void TstAdvisoryWindow::drop(const QStringList& paths)
+{
+    QMimeData data;
+    QList<QUrl> urls;
+    for (const QString& path : paths)
+        urls.append(QUrl::fromLocalFile(path));
+    data.setUrls(urls);
+    QDragEnterEvent enter(QPoint(4, 4), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(m_window.get(), &enter);
+    QDropEvent event(QPointF(4, 4), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(m_window.get(), &event);
+}
+
+QListView* TstAdvisoryWindow::list(int number) const
+{
+    return m_window->findChild<QListView*>(u"List"_s + QString::number(number));
+}
+
+QStringList TstAdvisoryWindow::column(int number) const
+{
+    const QListView* view = list(number);
+    QStringList texts;
+    for (int row = 0; row < view->model()->rowCount(); ++row)
+        texts.append(view->model()->index(row, view->modelColumn()).data().toString());
+    return texts;
+}
+
+QLabel* TstAdvisoryWindow::label(const char* name) const
+{
+    return m_window->findChild<QLabel*>(QString::fromLatin1(name));
+}
+
+QLabel* TstAdvisoryWindow::statusLabel() const
+{
+    return m_window->findChild<QStatusBar*>(u"StatusBar1"_s)->findChild<QLabel*>();
+}
+
+QPushButton* TstAdvisoryWindow::button(const char* name) const
+{
+    return m_window->findChild<QPushButton*>(QString::fromLatin1(name));
+}
+
+void TstAdvisoryWindow::select(int row)
+{
+    QListView* view = list(1);
+    const QModelIndex index = view->model()->index(row, 0);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(index).center());
+}
+
+void TstAdvisoryWindow::mismatchAndCapacityMarkedOutputsUnchanged()
+{
+    // 10000 s of 16/48, 2700 s of 24/96, 10000 s of 16/48: 5,395,200,132 bytes, past a single layer.
+    drop({sparseWav(u"a.wav"_s, 16, 48000, 1920000000), sparseWav(u"b.wav"_s, 24, 96000, 1555200000),
+          sparseWav(u"c.wav"_s, 16, 48000, 1920000000)});
+
+    // Everything shown is what it is without any advice.
+    QCOMPARE(column(1), (QStringList{u"a.wav"_s, u"b.wav"_s, u"c.wav"_s}));
+    QCOMPARE(column(2), (QStringList{u"02:46:40:00"_s, u"00:45:00:00"_s, u"02:46:40:00"_s}));
+    QCOMPARE(column(7), (QStringList{u"10000"_s, u"2700"_s, u"10000"_s}));
+    QCOMPARE(column(3), (QStringList{u"0"_s, u"10000"_s, u"12700"_s}));
+    QCOMPARE(column(4), (QStringList{u"1920000044"_s, u"1555200044"_s, u"1920000044"_s}));
+    QCOMPARE(column(5), (QStringList{u"16"_s, u"24"_s, u"16"_s}));
+    QCOMPARE(column(6), (QStringList{u"48000"_s, u"96000"_s, u"48000"_s}));
+    QCOMPARE(label("sokyokusu")->text(), u" 3"_s);
+    QCOMPARE(label("soujikansu")->text(), u"06:18:20:00"_s);
+    QCOMPARE(label("souflsz")->text(), u"5,395,200,132"_s);
+    QCOMPARE(statusLabel()->text(), ReadyText);
+    QVERIFY(button("jikkou")->isEnabled());
+
+    // The odd row out is marked in bits and rate, and a screen reader hears which format row 0 has.
+    const QString differs =
+        u"1曲目の形式(16Bit / 48000Hz)と異なります。作成するにはすべての曲を同じ形式にしてください。"_s;
+    for (int number : {5, 6}) {
+        QVERIFY(!marked(list(number), 0));
+        QVERIFY(marked(list(number), 1));
+        QVERIFY(!marked(list(number), 2));
+        QCOMPARE(cellDescription(list(number), 1), differs);
+        QCOMPARE(cellDescription(list(number), 2), QString());
+    }
+    QCOMPARE(cellDescription(list(1), 0), u"2ch / 1,536 kbps"_s);
+    QCOMPARE(cellDescription(list(1), 1), u"2ch / 4,608 kbps"_s);
+    QVERIFY(!marked(list(1), 1));
+
+    // The total size is over a single layer: marked, and the tip and description say by how much.
+    QLabel* size = label("souflsz");
+    const QString capacity =
+        u"1層ディスクの容量を超えています。1層ディスク(4,700,372,992バイト)の114.8%、2層ディスク(8,543,666,176バイト)の63.1%です。映像とディスクの管理情報は含みません。"_s;
+    QCOMPARE(size->toolTip(), capacity);
+    QCOMPARE(description(size), u"総ファイルサイズ。"_s + capacity);
+    const QColor normal = label("soujikansu")->palette().color(QPalette::WindowText);
+    QVERIFY(size->palette().color(QPalette::WindowText) != normal);
+
+    // Create still refuses the mixed set, as it did before.
+    button("jikkou")->click();
+    QCOMPARE(statusLabel()->text(), NotUniformText);
+    QVERIFY(!QFile::exists(m_programDir + u"/MyProject.qvp"_s));
+
+    // Without the odd row: no marks, the size under a single layer and back to the normal colour.
+    select(1);
+    QTest::keyClick(list(1), Qt::Key_Delete);
+    QCOMPARE(column(1), (QStringList{u"a.wav"_s, u"c.wav"_s}));
+    QVERIFY(!marked(list(5), 1) && !marked(list(6), 1));
+    QCOMPARE(label("souflsz")->text(), u"3,840,000,088"_s);
+    QVERIFY(!size->toolTip().contains(u"超えています"_s));
+    QCOMPARE(size->palette().color(QPalette::WindowText), normal);
+
+    // The project is byte for byte the one written from the same rows with no headers at all.
+    const auto* shown = qobject_cast<const TrackTable*>(list(1)->model());
+    QVERIFY(shown);
+    TrackTable plain;
+    for (int k = 0; k < shown->rowCount(); ++k)
+        plain.appendRow(shown->row(k));
+    plain.CalcTotals();
+    QCOMPARE(CreateProject(plain, m_programDir, false).result, CreateOutcome::Result::Written);
+    const QString project = m_programDir + u"/MyProject.qvp"_s;
+    const QByteArray expected = fileBytes(project);
+    QVERIFY(QFile::remove(project));
+    button("jikkou")->click();
+    QCOMPARE(fileBytes(project), expected);
+}
+
+void TstAdvisoryWindow::headerDoubts_data()
+{
+    QTest::addColumn<WavSpec>("spec");
+    QTest::addColumn<QString>("time"); // shown exactly as without advice
+    QTest::addColumn<bool>("mark");
+    QTest::addColumn<QString>("note"); // a part of the name's description, after the summary line
+
+    const WavSpec sound = pcmSpec(16, 48000, 2, 192000);
+    QTest::newRow("sound 16/48 -> summary only, no mark") << sound << u"00:00:01:00"_s << false << QString();
+    WavSpec cut = sound;
+    cut.dataBytes = 1000;
+    QTest::newRow("cut short -> past the end") << cut << u"00:00:01:00"_s << true << u"ファイルの終わりを"_s;
+    WavSpec placeholder = sound;
+    placeholder.dataSize = 0;
+    placeholder.dataBytes = 4000;
+    QTest::newRow("streaming placeholder size 0 -> empty data")
+        << placeholder << u"00:00:00:00"_s << true << u"dataのサイズが0ですが"_s;
+    WavSpec average = sound;
+    average.avgBytesPerSecond = 96000;
+    QTest::newRow("average bytes halved -> time from the wrong field")
+        << average << u"00:00:02:00"_s << true << u"平均データ速度(96,000バイト/秒)"_s;
+    WavSpec wide = pcmSpec(24, 48000, 6, 18 * 4800);
+    QTest::newRow("6ch 24/48 -> beyond DVD LPCM")
+        << wide << u"00:00:00:10"_s << true << u"DVD-VideoのLPCMは24Bit/48000Hzでは5chまで"_s;
+}
+
+void TstAdvisoryWindow::headerDoubts()
+{
+    QFETCH(WavSpec, spec);
+    QFETCH(QString, time);
+    QFETCH(bool, mark);
+    QFETCH(QString, note);
+
+    drop({wav(u"t.wav"_s, spec)});
+    QCOMPARE(column(1), QStringList{u"t.wav"_s});
+    QCOMPARE(column(2), QStringList{time});
+    QCOMPARE(marked(list(1), 0), mark);
+    const QString heard = cellDescription(list(1), 0);
+    QVERIFY2(heard.startsWith(QString::number(spec.channels) + u"ch / "_s), qPrintable(heard));
+    QCOMPARE(heard.contains(u'\n'), mark);
+    QVERIFY2(heard.contains(note), qPrintable(heard));
+    QCOMPARE(list(1)->model()->index(0, 0).data(Qt::ToolTipRole).toString(), heard);
+}
+
+void TstAdvisoryWindow::refusedStatusTip_data()
+{
+    QTest::addColumn<int>("formatTag");
+    QTest::addColumn<bool>("advised");
+    QTest::newRow("extensible 0xFFFE -> export again as plain PCM") << 0xFFFE << true;
+    QTest::newRow("float 3 -> the status text alone") << 3 << false;
+}
+
+void TstAdvisoryWindow::refusedStatusTip()
+{
+    QFETCH(int, formatTag);
+    QFETCH(bool, advised);
+
+    WavSpec spec = pcmSpec(24, 48000, 2, 2880);
+    spec.formatTag = quint16(formatTag);
+    spec.firstChunkSize = 40;
+    drop({wav(u"ok.wav"_s, pcmSpec(16, 48000, 2, 1920)), wav(u"x.wav"_s, spec)});
+
+    QCOMPARE(statusLabel()->text(), ErrorText);
+    QCOMPARE(column(1), QStringList{u"ok.wav"_s});
+    QVERIFY(button("jikkou")->isEnabled());
+    const QString tip = statusLabel()->toolTip();
+    QVERIFY(tip.startsWith(ErrorText));
+    QCOMPARE(tip.contains(u"WAVE_FORMAT_PCM"_s), advised);
+    QCOMPARE(tip.contains(u"x.wavはPCMのWavデータではありません"_s), advised);
+    QCOMPARE(description(statusLabel()).contains(u"WAVE_FORMAT_PCM"_s), advised);
+
+    // The next status has its own tip again.
+    drop({wav(u"ok2.wav"_s, pcmSpec(16, 48000, 2, 1920))});
+    QCOMPARE(statusLabel()->text(), ReadyText);
+    QCOMPARE(statusLabel()->toolTip(), ReadyText);
+}
+
+void TstAdvisoryWindow::manyTracksNoteOnCount()
+{
+    const QString head = wav(u"t.wav"_s, pcmSpec(16, 48000, 2, 1920));
+    QStringList paths(99, head);
+    drop(paths);
+    QLabel* count = label("sokyokusu");
+    QCOMPARE(count->text(), u" 99"_s);
+    QCOMPARE(count->toolTip(), QString());
+
+    drop({head});
+    QCOMPARE(count->text(), u" 100"_s);
+    QCOMPARE(column(1).size(), 100);
+    QVERIFY(count->toolTip().contains(u"99まで"_s));
+    QCOMPARE(description(count), u"総曲数。"_s + count->toolTip());
+    QCOMPARE(statusLabel()->text(), ReadyText);
+    QVERIFY(button("jikkou")->isEnabled());
+
+    select(0);
+    QTest::keyClick(list(1), Qt::Key_Delete);
+    QCOMPARE(count->toolTip(), QString());
+}
+
+void TstAdvisoryWindow::keys_data()
+{
+    QTest::addColumn<int>("selected");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<int>("selectedAfter");
+
+    const int none = Qt::NoModifier;
+    const int alt = Qt::AltModifier;
+    QTest::newRow("Delete removes the selected row")
+        << 1 << int(Qt::Key_Delete) << none << QStringList{u"a.wav"_s, u"c.wav"_s} << -1;
+    QTest::newRow("Delete without a selection changes nothing")
+        << -1 << int(Qt::Key_Delete) << none << QStringList{u"a.wav"_s, u"b.wav"_s, u"c.wav"_s} << -1;
+    QTest::newRow("Alt+Up moves it up") << 1 << int(Qt::Key_Up) << alt
+                                        << QStringList{u"b.wav"_s, u"a.wav"_s, u"c.wav"_s} << 0;
+    QTest::newRow("Alt+Up on the first row changes nothing")
+        << 0 << int(Qt::Key_Up) << alt << QStringList{u"a.wav"_s, u"b.wav"_s, u"c.wav"_s} << 0;
+    QTest::newRow("Alt+Down moves it down")
+        << 1 << int(Qt::Key_Down) << alt << QStringList{u"a.wav"_s, u"c.wav"_s, u"b.wav"_s} << 2;
+    QTest::newRow("Alt+Down on the last row changes nothing")
+        << 2 << int(Qt::Key_Down) << alt << QStringList{u"a.wav"_s, u"b.wav"_s, u"c.wav"_s} << 2;
+}
+
+void TstAdvisoryWindow::keys()
+{
+    QFETCH(int, selected);
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(QStringList, names);
+    QFETCH(int, selectedAfter);
+
+    // 1, 2 and 3 seconds, so the start times show the order.
+    drop({wav(u"a.wav"_s, pcmSpec(16, 48000, 2, 192000)), wav(u"b.wav"_s, pcmSpec(16, 48000, 2, 384000)),
+          wav(u"c.wav"_s, pcmSpec(16, 48000, 2, 576000))});
+    if (selected >= 0)
+        select(selected);
+    list(1)->setFocus();
+    QTRY_VERIFY(list(1)->hasFocus());
+
+    QTest::keyClick(list(1), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+
+    QCOMPARE(column(1), names);
+    const QModelIndexList selection = list(1)->selectionModel()->selectedIndexes();
+    QCOMPARE(selection.isEmpty() ? -1 : selection.first().row(), selectedAfter);
+    // As the buttons do: start times follow the new order, and every column selects the same row.
+    QStringList starts{u"0"_s};
+    double running = 0;
+    for (qsizetype k = 0; k + 1 < names.size(); ++k) {
+        running += names.at(k).front().unicode() - u'a' + 1;
+        starts.append(QString::number(running));
+    }
+    QCOMPARE(column(3), starts);
+    for (int number : {2, 4, 5, 6, 7}) {
+        const QModelIndexList other = list(number)->selectionModel()->selectedIndexes();
+        QCOMPARE(other.isEmpty() ? -1 : other.first().row(), selectedAfter);
+    }
+}
+
+void TstAdvisoryWindow::tabRunsInReadingOrder()
+{
+    const QStringList expected = {
+        u"sokyokusu"_s, u"soujikansu"_s, u"souflsz"_s, u"Check1"_s,   u"jikkou"_s, u"owari"_s,
+        u"itemdel"_s,   u"itemup"_s,     u"List1"_s,   u"List2"_s,    u"List7"_s,  u"List3"_s,
+        u"List4"_s,     u"List5"_s,      u"List6"_s,   u"itemdown"_s,
+    };
+    QWidget* first = m_window->findChild<QWidget*>(expected.first());
+    first->setFocus(Qt::TabFocusReason);
+    QTRY_COMPARE(QApplication::focusWidget(), first);
+
+    QStringList seen{QApplication::focusWidget()->objectName()};
+    for (qsizetype k = 1; k <= expected.size(); ++k) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        seen.append(QApplication::focusWidget()->objectName());
+    }
+    // Round the window and back to the first.
+    QCOMPARE(seen, expected + QStringList{expected.first()});
+
+    // Each stop tells a screen reader what it does, beyond its unchanged name.
+    for (const QString& name : expected) {
+        QWidget* widget = m_window->findChild<QWidget*>(name);
+        QVERIFY2(!description(widget).isEmpty(), qPrintable(name));
+        QVERIFY2(description(widget) != widget->accessibleName(), qPrintable(name));
+    }
+}
+
+QTEST_MAIN(TstAdvisoryWindow)
+#include "tst_advisory_window.moc"
