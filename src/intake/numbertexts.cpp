@@ -33,6 +33,12 @@ qint64 floorOf(double v)
     return static_cast<qint64>(f);
 }
 
+qint64 floorDivide(qint64 value, qint64 divisor)
+{
+    const qint64 quotient = value / divisor;
+    return value % divisor != 0 && value < 0 ? quotient - 1 : quotient;
+}
+
 // Far beyond any real duration (some 285 million years); past it the fields could overflow 64 bits, so
 // such a value yields all-zero fields instead.
 constexpr double MaxFieldSeconds = 9.0e15;
@@ -55,17 +61,27 @@ TimeFields binaryFields(double t)
     return fields;
 }
 
-QString padded(qint64 value)
+// Appends a field: at least two digits, zero-padded, "-" before a negative one.
+void appendField(QString& text, qint64 value)
 {
-    const QString digits = QString::number(value < 0 ? -static_cast<quint64>(value) : static_cast<quint64>(value));
-    const QString body = digits.size() < 2 ? QChar(u'0') + digits : digits;
-    return value < 0 ? QChar(u'-') + body : body;
+    const quint64 magnitude = value < 0 ? 0 - static_cast<quint64>(value) : static_cast<quint64>(value);
+    if (value < 0)
+        text += u'-';
+    if (magnitude < 10)
+        text += u'0';
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, magnitude).ptr;
+    for (const char* p = digits; p != end; ++p)
+        text += QChar(static_cast<char16_t>(*p));
 }
 
 } // namespace
 
 SecondsValue Marume(const SecondsValue& num, int keta, int mode)
 {
+    // With no decimals kept and nothing added the formula is floor((x * 10) / 10): floor(x) itself.
+    if (keta == 0 && mode == 0)
+        return num.floor();
     const SecondsValue p = pow10(keta + 1);
     const SecondsValue ten(10);
     return ((num * p + SecondsValue(mode)) / ten).floor() / (p / ten);
@@ -87,12 +103,17 @@ TimeFields trackTimeFields(const SecondsValue& t)
 {
     // Exact decimal throughout: the fraction of 12.29 is exactly 0.29, so 29 hundredths.
     TimeFields fields;
-    if (!t.isValid() || !inFieldRange(t.toDouble()))
+    const SecondsValue limit(static_cast<qint64>(MaxFieldSeconds));
+    if (!t.isValid() || t > limit || t < SecondsValue() - limit)
         return fields;
-    fields.h = wholeOf((t / SecondsValue(3600)).floor());
-    fields.m = wholeOf((t / SecondsValue(60)).floor()) - 60 * fields.h;
+    // floor(t / 3600) equals floor(floor(t) / 3600) for every t, so hours and minutes come from the
+    // whole seconds in integers: exact, and free of the rounding a 28-digit quotient would add.
+    const SecondsValue whole = t.floor();
+    const qint64 seconds = wholeOf(whole);
+    fields.h = floorDivide(seconds, 3600);
+    fields.m = floorDivide(seconds, 60) - 60 * fields.h;
     fields.s = wholeOf(Marume(t, 0, 0)) - 3600 * fields.h - 60 * fields.m;
-    fields.f = wholeOf((SecondsValue(100) * (t - t.floor())).floor());
+    fields.f = wholeOf((SecondsValue(100) * (t - whole)).floor());
     return fields;
 }
 
@@ -120,7 +141,16 @@ TimeFields sceneTimeFields(QStringView elapsedText)
 
 QString TimeText(const TimeFields& fields)
 {
-    return padded(fields.h) + u':' + padded(fields.m) + u':' + padded(fields.s) + u':' + padded(fields.f);
+    QString text;
+    text.reserve(11); // hh:mm:ss:ff, one allocation for every time below a hundred hours
+    appendField(text, fields.h);
+    text += u':';
+    appendField(text, fields.m);
+    text += u':';
+    appendField(text, fields.s);
+    text += u':';
+    appendField(text, fields.f);
+    return text;
 }
 
 QString integerText(qint64 value)

@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <system_error>
 
@@ -279,11 +280,26 @@ SecondsValue SecondsValue::operator/(const SecondsValue& other) const
             return invalid();
     }
     constexpr Magnitude Room = Limit / 10; // a quotient below this can take one more digit
-    while (remainder != 0 && scale < MaxScale && quotient < Room) {
-        remainder *= 10;
-        quotient = quotient * 10 + remainder / divisor;
-        remainder %= divisor;
-        ++scale;
+    constexpr Magnitude NarrowDivisor = std::numeric_limits<std::uint64_t>::max() / 10;
+    if (divisor <= NarrowDivisor) {
+        // The usual case (a data size over a byte rate): remainder * 10 fits 64 bits, and a 64-bit
+        // division per digit costs a fraction of a 128-bit one.
+        const auto narrow = static_cast<std::uint64_t>(divisor);
+        auto rest = static_cast<std::uint64_t>(remainder);
+        while (rest != 0 && scale < MaxScale && quotient < Room) {
+            rest *= 10;
+            quotient = quotient * 10 + rest / narrow;
+            rest %= narrow;
+            ++scale;
+        }
+        remainder = rest;
+    } else {
+        while (remainder != 0 && scale < MaxScale && quotient < Room) {
+            remainder *= 10;
+            quotient = quotient * 10 + remainder / divisor;
+            remainder %= divisor;
+            ++scale;
+        }
     }
     // Round half to even on what is left.
     if (remainder != 0 && (remainder * 2 > divisor || (remainder * 2 == divisor && quotient % 2 == 1)))

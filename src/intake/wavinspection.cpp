@@ -42,7 +42,7 @@ constexpr qint64 FormatRecordBytes = 16;
 constexpr qint64 ChunkHeaderBytes = 8;
 // One read of this size takes the header, the format record and the usual small chunks before
 // "data", so a canonical file costs a single read.
-constexpr qint64 FirstReadBytes = 4096;
+constexpr qint64 FirstReadBytes = 512;
 // Reads grow while the walk keeps asking for the bytes that follow the buffer (a file of countless
 // empty chunks), so millions of chunk headers cost a few dozen reads instead of one each.
 constexpr qint64 MaxReadBytes = qint64(1) << 20;

@@ -10,6 +10,7 @@
 #include <QStringEncoder>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstring>
 
@@ -86,17 +87,38 @@ private:
     QStringEncoder m_encoder{QStringConverter::System};
 };
 
+// An integer written as ASCII digits into a small buffer of its own: the numbers of tens of
+// thousands of tracks go into the file without a text allocation each.
+class AsciiNumber
+{
+public:
+    explicit AsciiNumber(qint64 value, bool signBlanks = false)
+    {
+        char* p = m_chars;
+        if (signBlanks && value >= 0)
+            *p++ = ' ';
+        p = std::to_chars(p, m_chars + sizeof m_chars - 1, value).ptr;
+        if (signBlanks)
+            *p++ = ' ';
+        m_size = p - m_chars;
+    }
+    QByteArrayView view() const { return {m_chars, m_size}; }
+
+private:
+    char m_chars[24];
+    qsizetype m_size = 0;
+};
+
 // floor of the size text (binary double) less the 44-byte canonical WAV header, in the number form
 // that puts a blank where a positive sign would go and one blank after the digits: " 5292000 ".
-QString audioSizeText(QStringView sizeText)
+AsciiNumber audioSizeText(QStringView sizeText)
 {
     // A size text always holds a file length; the clamp only keeps a malformed text from
     // overflowing the integer conversion.
     const double limit = 9.0e18;
     const double parsed = std::floor(parseTableText(sizeText));
     const qint64 size = static_cast<qint64>(std::isnan(parsed) ? 0.0 : std::clamp(parsed, -limit, limit)) - 44;
-    const QString digits = integerText(size);
-    return size < 0 ? digits + u' ' : u' ' + digits + u' ';
+    return AsciiNumber(size, true);
 }
 
 // A start under one second is written as zero; otherwise h, m and the hundredths come from the
@@ -156,13 +178,13 @@ void writeContent(LineWriter& out, const TrackTable& table, QByteArrayView pictu
     for (int row = 0; row < n; ++row) {
         out.lines({"Item=Audio Play", "{"});
         out.line("File=", table.text(TrackTable::Fullpath, row));
-        out.line("Size=", audioSizeText(table.text(TrackTable::Size, row)));
+        out.line("Size=", audioSizeText(table.text(TrackTable::Size, row)).view());
         out.line("}");
     }
     out.lines({"}", "Item=Scene List", "{"});
     for (int row = 0; row < n; ++row) {
         out.lines({"Item=Scene", "{"});
-        out.line("Name=Segment_1_scn", integerText(row + 1));
+        out.line("Name=Segment_1_scn", AsciiNumber(row + 1).view());
         out.line("Scene Time=", sceneTimeText(table.text(TrackTable::Elapsed, row)));
         out.lines({"Uop=00000000", "}"});
     }
@@ -216,18 +238,18 @@ void writeNavigation(LineWriter& out, int n)
     writeChain(out, {"Item=PGC", "VTS01_TTL01_PGC1", "Title Entry", {"Next PGC=", "Prev PGC=", "GoUp PGC="}, {}},
                [&out, n] {
                    for (int k = 1; k <= n; ++k) {
-                       const QString number = integerText(k);
+                       const AsciiNumber number(k);
                        out.lines({"Item=Program", "{"});
-                       out.line("Name=VTS01_TTL01_pg", number);
+                       out.line("Name=VTS01_TTL01_pg", number.view());
                        out.lines({"Item=Cell", "{"});
-                       out.line("Name=VTS01_TTL01_cell", number);
-                       out.line("Linked Scene=Segment_1_scn", number);
+                       out.line("Name=VTS01_TTL01_cell", number.view());
+                       out.line("Linked Scene=Segment_1_scn", number.view());
                        out.lines({"Command=", "Cell Still Time=0", "Access Restriction Flag=Permitted", "}", "}"});
                    }
                });
     out.lines({"Item=Part of Title List", "{"});
     for (int k = 1; k <= n; ++k)
-        out.line("Item=VTS01_TTL01_pg", integerText(k));
+        out.line("Item=VTS01_TTL01_pg", AsciiNumber(k).view());
     out.lines({"}", "}", "}", "}"});
 }
 
