@@ -1,14 +1,25 @@
 // Rounding, time fields and the text forms in which every track number is shown and stored.
 #include "numbertexts.h"
 
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <string>
 
 namespace {
 
+// 10^exponent for the exponents Marume is used with; others are computed on the spot.
 SecondsValue pow10(int exponent)
 {
+    static const auto table = [] {
+        std::array<SecondsValue, 8> powers;
+        powers[0] = SecondsValue(1);
+        for (std::size_t i = 1; i < powers.size(); ++i)
+            powers[i] = powers[i - 1] * SecondsValue(10);
+        return powers;
+    }();
+    if (exponent >= 0 && exponent < int(table.size()))
+        return table[std::size_t(exponent)];
     SecondsValue result(1);
     for (int i = 0; i < exponent; ++i)
         result = result * SecondsValue(10);

@@ -244,9 +244,17 @@ SecondsValue SecondsValue::operator*(const SecondsValue& other) const
 {
     if (!m_valid || !other.m_valid)
         return invalid();
-    Wide product = multiplyWide(magnitudeOf(m_mantissa), magnitudeOf(other.m_mantissa));
+    const Magnitude a = magnitudeOf(m_mantissa);
+    const Magnitude b = magnitudeOf(other.m_mantissa);
     const bool negative = (m_mantissa < 0) != (other.m_mantissa < 0);
     int scale = m_scale + other.m_scale;
+    constexpr Magnitude Narrow = Magnitude(1) << 64;
+    if (a < Narrow && b < Narrow) {
+        // Both factors fit 64 bits (every duration and rounding step does): the product fits 128,
+        // and makeExact drops its trailing zeros and judges the range.
+        return makeExact(a * b, negative, scale);
+    }
+    Wide product = multiplyWide(a, b);
     // The exact product may carry many trailing zeros (10^27 x 0.1234...): drop them before judging range.
     while (scale > 0 && !product.isZero()) {
         Wide trial = product;

@@ -480,36 +480,38 @@ void Form1::AddDroppedFiles(const QMimeData* dropped)
 
     QList<TrackRow> rows;
     QList<WavHeader> headers; // beside the rows, for the advisory tips only
+    rows.reserve(paths.size());
+    headers.reserve(paths.size());
     std::optional<QString> stoppedWith;
     QString statusAdvice;
+    // One busy cursor for the whole drop; it gives way while a message box waits for the user.
+    std::optional<BusyCursor> busy(std::in_place);
     for (const QString& path : paths) {
         if (m_table->rowCount() + rows.size() >= TrackTable::MaxRows) {
             stoppedWith = WindowTexts::TooManyTracks;
             break;
         }
-        std::optional<TrackIntake> intake;
-        {
-            BusyCursor busy;
-            intake = inspectTrack(path);
-        }
-        if (intake->row) {
-            rows.append(*intake->row);
-            headers.append(intake->header);
+        TrackIntake intake = inspectTrack(path);
+        if (intake.row) {
+            rows.append(std::move(*intake.row));
+            headers.append(intake.header);
             continue;
         }
-        if (isExtensibleRefusal(*intake))
-            statusAdvice = intake->report.text + u'\n' + WindowTexts::ExtensibleAdvice;
-        if (intake->report.kind == WavReport::Kind::MessageBox)
-            showRejection(intake->report.text);
-        else if (intake->report.kind == WavReport::Kind::StatusText)
-            setStatusText(intake->report.text);
+        if (isExtensibleRefusal(intake))
+            statusAdvice = intake.report.text + u'\n' + WindowTexts::ExtensibleAdvice;
+        if (intake.report.kind == WavReport::Kind::MessageBox) {
+            busy.reset();
+            showRejection(intake.report.text);
+            busy.emplace();
+        } else if (intake.report.kind == WavReport::Kind::StatusText) {
+            setStatusText(intake.report.text);
+        }
         stoppedWith = WindowTexts::DropFailed;
         break;
     }
 
     // Rows taken before a rejection stay, and the totals and the Create state are refreshed even
     // then, so no row lacks its start time and Create never stays enabled over a wrong format.
-    BusyCursor busy;
     if (!rows.isEmpty())
         m_table->appendRows(rows, headers);
     m_table->CalcTotals();
