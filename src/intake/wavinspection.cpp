@@ -151,27 +151,42 @@ bool idIs(const char* p, const char (&id)[5])
     return std::memcmp(p, id, 4) == 0;
 }
 
-WavInfo rejected(WavInfo info, WavReport::Kind kind, const QString& name, const QString& text)
+// The file's name as a report shows it, made only when a report is made: an accepted file, the
+// usual case, never pays for the lower-cased copy of its path.
+class ReportName
+{
+public:
+    static ReportName ofPath(const QString& path) { return ReportName(path, true); }
+    static ReportName given(const QString& name) { return ReportName(name, false); }
+    QString text() const { return m_isPath ? GetFilename(m_value) : m_value; }
+
+private:
+    ReportName(const QString& value, bool isPath) : m_value(value), m_isPath(isPath) {}
+    const QString& m_value;
+    bool m_isPath;
+};
+
+WavInfo rejected(WavInfo info, WavReport::Kind kind, const ReportName& name, const QString& text)
 {
     info.duration.reset();
     info.bits.clear();
     info.rate.clear();
-    info.report = WavReport{kind, name + text};
+    info.report = WavReport{kind, name.text() + text};
     return info;
 }
 
-WavInfo messageBox(WavInfo info, const QString& name, const QString& text)
+WavInfo messageBox(WavInfo info, const ReportName& name, const QString& text)
 {
     return rejected(std::move(info), WavReport::Kind::MessageBox, name, text);
 }
 
-WavInfo rejectedFetch(WavInfo info, HeaderReader::Result result, const QString& name)
+WavInfo rejectedFetch(WavInfo info, HeaderReader::Result result, const ReportName& name)
 {
     return messageBox(std::move(info), name,
                       result == HeaderReader::Result::Error ? IntakeTexts::Unreadable : IntakeTexts::Corrupt);
 }
 
-WavInfo walkWav(ByteSource& source, qint64 size, const QString& name)
+WavInfo walkWav(ByteSource& source, qint64 size, const ReportName& name)
 {
     WavInfo info;
     info.header.fileSize = size;
@@ -286,7 +301,7 @@ private:
 WavInfo inspectWav(QIODevice& device, qint64 size, const QString& name)
 {
     DeviceSource source(device);
-    return walkWav(source, size, name);
+    return walkWav(source, size, ReportName::given(name));
 }
 
 #ifdef Q_OS_UNIX
@@ -294,7 +309,7 @@ WavInfo inspectWav(QIODevice& device, qint64 size, const QString& name)
 // stat, open, one read for a canonical file, fstat (the length the row shows), close.
 WavInfo GetPlayTime(const QString& FileName)
 {
-    const QString name = GetFilename(FileName);
+    const ReportName name = ReportName::ofPath(FileName);
     WavInfo info;
     const QByteArray native = QFile::encodeName(FileName);
     struct stat before = {};
@@ -328,7 +343,7 @@ WavInfo GetPlayTime(const QString& FileName)
 
 WavInfo GetPlayTime(const QString& FileName)
 {
-    const QString name = GetFilename(FileName);
+    const ReportName name = ReportName::ofPath(FileName);
     WavInfo info;
     const QFileInfo entry(FileName);
     if (!entry.isFile())
@@ -340,7 +355,8 @@ WavInfo GetPlayTime(const QString& FileName)
     QFile file(FileName);
     if (!file.open(QIODevice::ReadOnly))
         return messageBox(std::move(info), name, IntakeTexts::Unreadable);
-    info = inspectWav(file, entry.size(), name);
+    DeviceSource source(file);
+    info = walkWav(source, entry.size(), name);
     if (!info.duration)
         return info;
     info.header.fileSize = file.size();
