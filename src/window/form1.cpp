@@ -89,6 +89,24 @@ bool isExtensibleRefusal(const TrackIntake& intake)
            intake.report.text.endsWith(IntakeTexts::NotPcm);
 }
 
+// The window only reads what is dropped. A drop taken as a move would tell the source (a file
+// manager, when the user holds Shift) to delete the files it handed over, so a drop is always taken
+// as a copy or a link; when the source offers nothing but a move, the answer is "nothing was done",
+// which leaves its files where they are.
+void takeWithoutMoving(QDropEvent* event)
+{
+    for (const Qt::DropAction action : {Qt::CopyAction, Qt::LinkAction}) {
+        if (event->possibleActions() & action) {
+            event->setDropAction(action);
+            event->accept();
+            return;
+        }
+    }
+    if (event->type() == QEvent::Drop)
+        event->setDropAction(Qt::IgnoreAction);
+    event->accept();
+}
+
 int selectedRow(const QListView* view)
 {
     const QModelIndexList selected = view->selectionModel()->selectedIndexes();
@@ -447,11 +465,11 @@ bool Form1::eventFilter(QObject* watched, QEvent* event)
     case QEvent::DragEnter:
     case QEvent::DragMove:
         // Any data is let through: a drop without files still refreshes the totals.
-        static_cast<QDragMoveEvent*>(event)->acceptProposedAction();
+        takeWithoutMoving(static_cast<QDragMoveEvent*>(event));
         return true;
     case QEvent::Drop: {
         auto* drop = static_cast<QDropEvent*>(event);
-        drop->acceptProposedAction();
+        takeWithoutMoving(drop);
         AddDroppedFiles(drop->mimeData());
         return true;
     }

@@ -67,6 +67,8 @@ private slots:
     void formatJudgement_data();
     void formatJudgement();
     void textDropRefreshesTotals();
+    void dropNeverMovesFiles_data();
+    void dropNeverMovesFiles();
     void rowLimit();
 
     void editing_data();
@@ -547,6 +549,40 @@ void TstForm1::textDropRefreshesTotals()
     QCOMPARE(labelText("souflsz"), QString());
     QCOMPARE(statusText(), ReadyText);
     QVERIFY(button("jikkou")->isEnabled());
+}
+
+void TstForm1::dropNeverMovesFiles_data()
+{
+    QTest::addColumn<int>("offered");
+    QTest::addColumn<int>("proposed");
+    QTest::addColumn<int>("answered");
+    QTest::newRow("copy or move, Shift proposes move -> copy")
+        << int(Qt::CopyAction | Qt::MoveAction) << int(Qt::MoveAction) << int(Qt::CopyAction);
+    QTest::newRow("link or move -> link")
+        << int(Qt::LinkAction | Qt::MoveAction) << int(Qt::MoveAction) << int(Qt::LinkAction);
+    QTest::newRow("move only -> nothing done") << int(Qt::MoveAction) << int(Qt::MoveAction) << int(Qt::IgnoreAction);
+}
+
+// The source deletes what it handed over when the target answers "moved"; the files must stay.
+void TstForm1::dropNeverMovesFiles()
+{
+    QFETCH(int, offered);
+    QFETCH(int, proposed);
+    QFETCH(int, answered);
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(wav16(QStringLiteral("keep.wav"), 150))});
+
+    QDragEnterEvent enter(QPoint(4, 4), Qt::DropActions(offered), &data, Qt::LeftButton, Qt::ShiftModifier);
+    enter.setDropAction(Qt::DropAction(proposed));
+    QApplication::sendEvent(list(1)->viewport(), &enter);
+    QVERIFY(enter.isAccepted());
+    QDropEvent drop(QPointF(4, 4), Qt::DropActions(offered), &data, Qt::LeftButton, Qt::ShiftModifier);
+    drop.setDropAction(Qt::DropAction(proposed));
+    QApplication::sendEvent(list(1)->viewport(), &drop);
+
+    QVERIFY(drop.isAccepted());
+    QCOMPARE(int(drop.dropAction()), answered);
+    QCOMPARE(column(1), QStringList{QStringLiteral("keep.wav")});
 }
 
 void TstForm1::rowLimit()
