@@ -13,6 +13,9 @@ public:
     // textColor, when valid, also colours a marked cell's text.
     MarkDelegate(const QIcon& icon, const QColor& textColor, QObject* parent = nullptr);
 
+    // A marked row is as tall as a plain one, so the marked columns line up with the others.
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
 protected:
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;
 

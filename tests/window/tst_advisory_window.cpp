@@ -220,6 +220,16 @@ void TstAdvisoryWindow::mismatchAndCapacityMarkedOutputsUnchanged()
         QCOMPARE(cellDescription(list(number), 1), differs);
         QCOMPARE(cellDescription(list(number), 2), QString());
     }
+    // Marked or not, a row sits at the same height in every column, so the table reads across
+    // (as laid out for painting, after the events the drop left behind).
+    QCoreApplication::processEvents();
+    for (int row = 0; row < 3; ++row) {
+        const int top = list(1)->visualRect(list(1)->model()->index(row, 0)).top();
+        for (int number = 2; number <= 7; ++number) {
+            QListView* view = list(number);
+            QCOMPARE(view->visualRect(view->model()->index(row, view->modelColumn())).top(), top);
+        }
+    }
     QCOMPARE(cellDescription(list(1), 0), u"2ch / 1,536 kbps"_s);
     QCOMPARE(cellDescription(list(1), 1), u"2ch / 4,608 kbps"_s);
     QVERIFY(!marked(list(1), 1));
