@@ -198,22 +198,38 @@ double parseTableText(QStringView text)
     while (i < text.size() && text[i] == u' ')
         ++i;
     // Gather the number's characters as ASCII; std::from_chars then rounds them to the nearest double
-    // without regard to the locale.
-    std::string number;
+    // without regard to the locale. Table texts are short, so they are gathered on the stack.
+    std::array<char, 64> shortNumber;
+    std::string longNumber;
+    qsizetype length = 0;
+    const auto put = [&](char c) {
+        if (length < qsizetype(shortNumber.size())) {
+            shortNumber[std::size_t(length)] = c;
+        } else {
+            if (longNumber.empty())
+                longNumber.assign(shortNumber.data(), shortNumber.size());
+            longNumber += c;
+        }
+        ++length;
+    };
+    bool negative = false;
     if (i < text.size() && (text[i] == u'-' || text[i] == u'+')) {
-        if (text[i] == u'-')
-            number += '-';
+        negative = text[i] == u'-';
+        if (negative)
+            put('-');
         ++i;
     }
     bool anyDigit = false;
     bool inFraction = false;
+    bool wholePart = false; // a non-zero digit before the "."
     for (; i < text.size(); ++i) {
         const QChar c = text[i];
         if (c >= u'0' && c <= u'9') {
-            number += static_cast<char>(c.unicode());
+            put(static_cast<char>(c.unicode()));
             anyDigit = true;
+            wholePart = wholePart || (!inFraction && c != u'0');
         } else if (c == u'.' && !inFraction) {
-            number += '.';
+            put('.');
             inFraction = true;
         } else {
             break;
@@ -221,10 +237,15 @@ double parseTableText(QStringView text)
     }
     if (!anyDigit)
         return 0.0;
+    const char* first = longNumber.empty() ? shortNumber.data() : longNumber.data();
     double result = 0.0;
-    const auto [end, ec] = std::from_chars(number.data(), number.data() + number.size(), result);
-    if (ec == std::errc::result_out_of_range)
-        return number.front() == '-' ? -HUGE_VAL : HUGE_VAL;
+    const auto [end, ec] = std::from_chars(first, first + length, result);
+    if (ec == std::errc::result_out_of_range) {
+        // Too large only with a whole part; a fraction beyond the smallest double reads as 0.
+        if (!wholePart)
+            return 0.0;
+        return negative ? -HUGE_VAL : HUGE_VAL;
+    }
     // Adding 0.0 turns "-0" into plain 0.
     return result + 0.0;
 }

@@ -78,7 +78,16 @@ Wide multiplyWide(Magnitude a, Magnitude b)
 // decimals is invalid.
 SecondsValue makeExact(Magnitude magnitude, bool negative, int scale)
 {
-    while (scale > 0 && magnitude % 10 == 0) {
+    if (magnitude <= std::numeric_limits<std::uint64_t>::max()) {
+        // Most values fit 64 bits, where dividing by ten is far cheaper than in 128.
+        auto narrow = static_cast<std::uint64_t>(magnitude);
+        while (scale > 0 && narrow != 0 && narrow % 10 == 0) {
+            narrow /= 10;
+            --scale;
+        }
+        magnitude = narrow;
+    }
+    while (scale > 0 && magnitude != 0 && magnitude % 10 == 0) {
         magnitude /= 10;
         --scale;
     }

@@ -289,6 +289,12 @@ void TstNumbertexts::parseTableText_data()
     QTest::newRow("sign alone -> 0") << "-" << 0.0;
     QTest::newRow("minus zero -> plain 0") << "-0" << 0.0;
     QTest::newRow("full-width digits are not digits") << QStringLiteral(u"１２") << 0.0;
+    QTest::newRow("longer than the stack buffer, read in full")
+        << QString(QStringLiteral("1") + QString(70, u'0') + QStringLiteral(".5")) << 1e70;
+    QTest::newRow("too large -> infinity")
+        << QString(QStringLiteral("9") + QString(400, u'0')) << std::numeric_limits<double>::infinity();
+    QTest::newRow("too small a fraction -> 0, not infinity")
+        << QString(QStringLiteral("0.") + QString(400, u'0') + QStringLiteral("1")) << 0.0;
 }
 
 void TstNumbertexts::parseTableText()
