@@ -1,6 +1,7 @@
 // The exact decimal behind every track duration: a 128-bit mantissa with a power-of-ten scale.
 #include "secondsvalue.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -69,6 +70,51 @@ Wide multiplyWide(Magnitude a, Magnitude b)
         result.limb[i + 2] = static_cast<std::uint64_t>(carry);
     }
     return result;
+}
+
+// A sign, 28 digits, a point and up to 28 leading zeros of a fraction fit with room to spare.
+constexpr int DecimalTextCapacity = 64;
+
+// The digits of a magnitude, without leading zeros ("0" for zero); returns their count.
+int writeDigits(Magnitude magnitude, char* out)
+{
+    constexpr Magnitude Wide64 = std::numeric_limits<std::uint64_t>::max();
+    if (magnitude <= Wide64)
+        return int(std::to_chars(out, out + 20, static_cast<std::uint64_t>(magnitude)).ptr - out);
+    // Above 64 bits: the high part, then the low 19 digits zero-padded.
+    const Magnitude split = pow10u(19);
+    char* p = std::to_chars(out, out + 20, static_cast<std::uint64_t>(magnitude / split)).ptr;
+    std::array<char, 20> low{};
+    const int lowLength =
+        int(std::to_chars(low.data(), low.data() + low.size(), static_cast<std::uint64_t>(magnitude % split)).ptr -
+            low.data());
+    p = std::fill_n(p, 19 - lowLength, '0');
+    p = std::copy_n(low.data(), lowLength, p);
+    return int(p - out);
+}
+
+// The decimal text of mantissa / 10^scale: digits, a "." only when a fraction remains (the value
+// is kept without trailing fractional zeros), "-" for negatives; returns its length.
+int writeDecimal(SecondsMantissa mantissa, int scale, char* out)
+{
+    std::array<char, 40> digits{};
+    const int count = writeDigits(magnitudeOf(mantissa), digits.data());
+    char* p = out;
+    if (mantissa < 0)
+        *p++ = '-';
+    if (scale == 0) {
+        p = std::copy_n(digits.data(), count, p);
+    } else if (count <= scale) {
+        *p++ = '0';
+        *p++ = '.';
+        p = std::fill_n(p, scale - count, '0');
+        p = std::copy_n(digits.data(), count, p);
+    } else {
+        p = std::copy_n(digits.data(), count - scale, p);
+        *p++ = '.';
+        p = std::copy_n(digits.data() + (count - scale), scale, p);
+    }
+    return int(p - out);
 }
 
 } // namespace
@@ -356,9 +402,10 @@ double SecondsValue::toDouble() const
     if (!m_valid)
         return std::nan("");
     // Through the decimal text, so the result is the double nearest the exact value.
-    const std::string text = toText().toStdString();
+    std::array<char, DecimalTextCapacity> text{};
+    const int length = writeDecimal(m_mantissa, m_scale, text.data());
     double result = 0;
-    std::from_chars(text.data(), text.data() + text.size(), result);
+    std::from_chars(text.data(), text.data() + length, result);
     return result;
 }
 
@@ -366,18 +413,8 @@ QString SecondsValue::toText() const
 {
     if (!m_valid)
         return {};
-    QString digits = QString::number(static_cast<quint64>(magnitudeOf(m_mantissa) / pow10u(19)));
-    const auto lowPart = static_cast<quint64>(magnitudeOf(m_mantissa) % pow10u(19));
-    if (digits == u"0")
-        digits = QString::number(lowPart);
-    else
-        digits += QStringLiteral("%1").arg(lowPart, 19, 10, QLatin1Char('0'));
-    if (m_scale > 0) {
-        if (digits.size() <= m_scale)
-            digits = QString(m_scale - digits.size() + 1, u'0') + digits;
-        digits.insert(digits.size() - m_scale, u'.');
-    }
-    return m_mantissa < 0 ? u'-' + digits : digits;
+    std::array<char, DecimalTextCapacity> text{};
+    return QString::fromLatin1(text.data(), writeDecimal(m_mantissa, m_scale, text.data()));
 }
 
 std::partial_ordering operator<=>(const SecondsValue& a, const SecondsValue& b)

@@ -78,6 +78,8 @@ void TstSecondsvalue::fromTextRoundTrip_data()
     QTest::newRow("smallest unit") << Tiny << Tiny;
     QTest::newRow("28 digits across the point") << "123456789012345678.9012345678"
                                                 << "123456789012345678.9012345678";
+    QTest::newRow("zeros inside a mantissa beyond 64 bits") << "1000000000000000000.000000001"
+                                                            << "1000000000000000000.000000001";
     QTest::newRow("zeros past 28 decimals do not count") << "0.100000000000000000000000000000000"
                                                          << "0.1";
 }
