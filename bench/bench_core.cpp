@@ -151,7 +151,7 @@ void BM_ChunkWalk(benchmark::State& state)
 {
     constexpr qint64 EmptyChunks = 6'500'000;
     const bool withChunks = state.range(0) != 0;
-    const QByteArray head = wavBytes(pcmSpec(16, 48000, 2, 0));
+    const QByteArray head = wavBytes(pcmShape(16, 48000, 2, 0));
     const qsizetype dataHeader = head.size() - 8;
     QByteArray bytes = head.left(dataHeader);
     if (withChunks) {

@@ -12,14 +12,14 @@
 
 QByteArray canonicalHead(qint32 dataSize)
 {
-    WavSpec spec = pcmSpec(16, 48000, 2, dataSize);
-    spec.dataBytes = 0;
+    WavShape shape = pcmShape(16, 48000, 2, dataSize);
+    shape.dataBytes = 0;
     // A typical tag list: what a ripper or an editor leaves before the audio.
     QByteArray tags = QByteArrayLiteral("INFO");
     tags += chunk(QByteArrayLiteral("ISFT"), QByteArrayLiteral("Lavf58.76.100\0"));
     tags += chunk(QByteArrayLiteral("INAM"), QByteArrayLiteral("Track title\0"));
-    spec.chunksBeforeData.append(chunk(QByteArrayLiteral("LIST"), tags));
-    const QByteArray head = wavBytes(spec);
+    shape.chunksBeforeData.append(chunk(QByteArrayLiteral("LIST"), tags));
+    const QByteArray head = wavBytes(shape);
     return withLe32(head, 4, static_cast<qint32>(head.size() - 8 + dataSize));
 }
 

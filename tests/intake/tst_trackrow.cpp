@@ -11,10 +11,10 @@
 namespace {
 
 // The 44 header bytes of a canonical file, without building its audio in memory.
-QByteArray headerOnly(WavSpec spec)
+QByteArray headerOnly(WavShape shape)
 {
-    spec.dataBytes = 0;
-    return wavBytes(spec);
+    shape.dataBytes = 0;
+    return wavBytes(shape);
 }
 
 } // namespace
@@ -47,25 +47,25 @@ private slots:
         };
         // Written sparse: the full 5292044 bytes of the file take no disk space.
         QTest::newRow("5292044-byte file, 27.5625 s -> 00:00:27:56, 27.57")
-            << QStringLiteral("Track01.WAV") << headerOnly(pcmSpec(16, 48000, 2, 5292000)) << qint64(5292044)
+            << QStringLiteral("Track01.WAV") << headerOnly(pcmShape(16, 48000, 2, 5292000)) << qint64(5292044)
             << row(QStringLiteral("track01.wav"), QStringLiteral("00:00:27:56"), QStringLiteral("27.57"),
                    QStringLiteral("5292044"), QStringLiteral("16"), QStringLiteral("48000"));
         // 3725.5 s at 192000 B/s; only the header is on disk, the size field is believed.
         QTest::newRow("3725.5 s -> 01:02:05:50, 3725.5, size of the header alone")
-            << QStringLiteral("long.wav") << headerOnly(pcmSpec(16, 48000, 2, 715296000)) << qint64(44)
+            << QStringLiteral("long.wav") << headerOnly(pcmShape(16, 48000, 2, 715296000)) << qint64(44)
             << row(QStringLiteral("long.wav"), QStringLiteral("01:02:05:50"), QStringLiteral("3725.5"),
                    QStringLiteral("44"), QStringLiteral("16"), QStringLiteral("48000"));
         // 24-bit 96 kHz stereo is 576000 B/s; 34559424 bytes are 59.999 s.
         QTest::newRow("59.999 s -> 00:00:59:99, seconds raised to 60")
-            << QStringLiteral("hi.wav") << headerOnly(pcmSpec(24, 96000, 2, 34559424)) << qint64(34559468)
+            << QStringLiteral("hi.wav") << headerOnly(pcmShape(24, 96000, 2, 34559424)) << qint64(34559468)
             << row(QStringLiteral("hi.wav"), QStringLiteral("00:00:59:99"), QStringLiteral("60"),
                    QStringLiteral("34559468"), QStringLiteral("24"), QStringLiteral("96000"));
         QTest::newRow("empty data chunk -> 00:00:00:00, 0")
-            << QStringLiteral("silence.wav") << wavBytes(pcmSpec(16, 48000, 2, 0)) << qint64(44)
+            << QStringLiteral("silence.wav") << wavBytes(pcmShape(16, 48000, 2, 0)) << qint64(44)
             << row(QStringLiteral("silence.wav"), QStringLiteral("00:00:00:00"), QStringLiteral("0"),
                    QStringLiteral("44"), QStringLiteral("16"), QStringLiteral("48000"));
         QTest::newRow("Japanese file name is kept")
-            << QStringLiteral(u"曲Ａ.wav") << headerOnly(pcmSpec(16, 48000, 2, 192000)) << qint64(192044)
+            << QStringLiteral(u"曲Ａ.wav") << headerOnly(pcmShape(16, 48000, 2, 192000)) << qint64(192044)
             << row(QStringLiteral(u"曲ａ.wav"), QStringLiteral("00:00:01:00"), QStringLiteral("1"),
                    QStringLiteral("192044"), QStringLiteral("16"), QStringLiteral("48000"));
     }
@@ -113,7 +113,7 @@ private slots:
         QFETCH(QString, fileName);
         QFETCH(QString, report);
         const QString path = m_dir.filePath(fileName);
-        QVERIFY(writeWav(path, pcmSpec(16, 48000, 2, 192000)));
+        QVERIFY(writeWav(path, pcmShape(16, 48000, 2, 192000)));
 
         const TrackIntake intake = inspectTrack(path);
         QVERIFY(!intake.row.has_value());
@@ -148,12 +148,12 @@ private slots:
     {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<WavReport>("report");
-        WavSpec notWave = pcmSpec(16, 48000, 2, 192000);
+        WavShape notWave = pcmShape(16, 48000, 2, 192000);
         notWave.formType = QByteArrayLiteral("AVI ");
         QTest::newRow("not WAVE -> message box")
             << wavBytes(notWave)
             << WavReport{WavReport::Kind::MessageBox, QStringLiteral("bad.wav") + IntakeTexts::NotWave};
-        WavSpec extensible = pcmSpec(24, 48000, 2, 192000);
+        WavShape extensible = pcmShape(24, 48000, 2, 192000);
         extensible.formatTag = 0xFFFE;
         QTest::newRow("not PCM -> status text")
             << wavBytes(extensible)

@@ -65,69 +65,69 @@ struct Accepted
 QList<Accepted> acceptedCases()
 {
     QList<Accepted> cases;
-    cases.append({"canonical 44-byte header, 192000 bytes at 192000 B/s -> 1", wavBytes(pcmSpec(16, 48000, 2, 192000)),
+    cases.append({"canonical 44-byte header, 192000 bytes at 192000 B/s -> 1", wavBytes(pcmShape(16, 48000, 2, 192000)),
                   QStringLiteral("1"), QStringLiteral("16"), QStringLiteral("48000"), 192000, 44});
 
-    WavSpec fmt18 = pcmSpec(16, 48000, 2, 96000);
+    WavShape fmt18 = pcmShape(16, 48000, 2, 96000);
     fmt18.firstChunkSize = 18;
     cases.append({"18-byte format chunk, extension skipped -> 0.5", wavBytes(fmt18), QStringLiteral("0.5"),
                   QStringLiteral("16"), QStringLiteral("48000"), 96000, 46});
 
-    WavSpec list = pcmSpec(24, 96000, 2, 576000);
+    WavShape list = pcmShape(24, 96000, 2, 576000);
     list.chunksBeforeData = {chunk(QByteArrayLiteral("LIST"), QByteArrayLiteral("INFOISFT\x04\0\0\0abcd"))};
     cases.append({"LIST chunk before data is skipped -> 1", wavBytes(list), QStringLiteral("1"), QStringLiteral("24"),
                   QStringLiteral("96000"), 576000, 44 + 24});
 
-    WavSpec odd = pcmSpec(16, 48000, 2, 192000);
+    WavShape odd = pcmShape(16, 48000, 2, 192000);
     odd.chunksBeforeData = {chunk(QByteArrayLiteral("odd "), QByteArrayLiteral("abc")),
                             chunk(QByteArrayLiteral("LIST"), QByteArrayLiteral("INFO"))};
     cases.append({"odd-sized chunk skipped with its pad byte", wavBytes(odd), QStringLiteral("1"), QStringLiteral("16"),
                   QStringLiteral("48000"), 192000, 44 + 12 + 12});
 
-    WavSpec oddFirst = pcmSpec(16, 48000, 2, 192000);
+    WavShape oddFirst = pcmShape(16, 48000, 2, 192000);
     oddFirst.firstChunkSize = 17;
     cases.append({"odd-sized first chunk skipped with its pad byte", wavBytes(oddFirst), QStringLiteral("1"),
                   QStringLiteral("16"), QStringLiteral("48000"), 192000, 46});
 
-    WavSpec notFmtId = pcmSpec(16, 48000, 2, 192000);
+    WavShape notFmtId = pcmShape(16, 48000, 2, 192000);
     notFmtId.firstChunkId = QByteArrayLiteral("fact");
     cases.append({"first chunk's id is not compared: PCM bytes under another id pass", wavBytes(notFmtId),
                   QStringLiteral("1"), QStringLiteral("16"), QStringLiteral("48000"), 192000, 44});
 
-    WavSpec quarter = pcmSpec(16, 48000, 2, 5292000);
+    WavShape quarter = pcmShape(16, 48000, 2, 5292000);
     quarter.dataBytes = 0;
     cases.append({"5292000 data bytes at 192000 B/s -> 27.5625", wavBytes(quarter), QStringLiteral("27.5625"),
                   QStringLiteral("16"), QStringLiteral("48000"), 5292000, 44});
 
-    WavSpec pastEnd = pcmSpec(16, 48000, 2, 384000);
+    WavShape pastEnd = pcmShape(16, 48000, 2, 384000);
     pastEnd.dataBytes = 4;
     cases.append({"data size running past the end of the file: the field is used -> 2", wavBytes(pastEnd),
                   QStringLiteral("2"), QStringLiteral("16"), QStringLiteral("48000"), 384000, 44});
 
-    cases.append({"data chunk with no audio -> 0", wavBytes(pcmSpec(16, 48000, 2, 0)), QStringLiteral("0"),
+    cases.append({"data chunk with no audio -> 0", wavBytes(pcmShape(16, 48000, 2, 0)), QStringLiteral("0"),
                   QStringLiteral("16"), QStringLiteral("48000"), 0, 44});
 
     cases.append({"mono 8-bit 22050 Hz passes (channels and bits judged later) -> 2",
-                  wavBytes(pcmSpec(8, 22050, 1, 44100)), QStringLiteral("2"), QStringLiteral("8"),
+                  wavBytes(pcmShape(8, 22050, 1, 44100)), QStringLiteral("2"), QStringLiteral("8"),
                   QStringLiteral("22050"), 44100, 44});
 
-    WavSpec signedBits = pcmSpec(16, 48000, 2, 192000);
+    WavShape signedBits = pcmShape(16, 48000, 2, 192000);
     signedBits.bitsPerSample = -8;
     signedBits.blockAlign = 4;
     signedBits.avgBytesPerSecond = 192000;
     cases.append({"bits field read as signed 16-bit: 0xFFF8 -> -8", wavBytes(signedBits), QStringLiteral("1"),
                   QStringLiteral("-8"), QStringLiteral("48000"), 192000, 44});
 
-    cases.append({"RIFF size field that lies is not read", withLe32(wavBytes(pcmSpec(16, 48000, 2, 192000)), 4, -1),
+    cases.append({"RIFF size field that lies is not read", withLe32(wavBytes(pcmShape(16, 48000, 2, 192000)), 4, -1),
                   QStringLiteral("1"), QStringLiteral("16"), QStringLiteral("48000"), 192000, 44});
 
-    WavSpec dense = pcmSpec(16, 44100, 2, 176400 * 3);
+    WavShape dense = pcmShape(16, 44100, 2, 176400 * 3);
     dense.dataBytes = 0;
     dense.chunksBeforeData = {manyEmptyChunks(30000)};
     cases.append({"30000 small chunks across read boundaries -> 3", wavBytes(dense), QStringLiteral("3"),
                   QStringLiteral("16"), QStringLiteral("44100"), 176400 * 3, 44 + 10000 * 10 + 20000 * 8});
 
-    WavSpec bigChunk = pcmSpec(16, 48000, 2, 192000);
+    WavShape bigChunk = pcmShape(16, 48000, 2, 192000);
     bigChunk.chunksBeforeData = {chunk(QByteArrayLiteral("junk"), QByteArray(1000001, 'j'))};
     cases.append({"a large odd-sized body is jumped over -> 1", wavBytes(bigChunk), QStringLiteral("1"),
                   QStringLiteral("16"), QStringLiteral("48000"), 192000, 44 + 8 + 1000002});
@@ -145,25 +145,25 @@ struct Rejected
 QList<Rejected> rejectedCases()
 {
     using Kind = WavReport::Kind;
-    const QByteArray canonical = wavBytes(pcmSpec(16, 48000, 2, 192000));
+    const QByteArray canonical = wavBytes(pcmShape(16, 48000, 2, 192000));
     QList<Rejected> cases;
 
-    WavSpec riff = pcmSpec(16, 48000, 2, 192000);
+    WavShape riff = pcmShape(16, 48000, 2, 192000);
     riff.riffId = QByteArrayLiteral("RIFX");
     cases.append({"not RIFF", wavBytes(riff), Kind::MessageBox, IntakeTexts::NotWave});
-    WavSpec wave = pcmSpec(16, 48000, 2, 192000);
+    WavShape wave = pcmShape(16, 48000, 2, 192000);
     wave.formType = QByteArrayLiteral("AVI ");
     cases.append({"not WAVE", wavBytes(wave), Kind::MessageBox, IntakeTexts::NotWave});
-    WavSpec short15 = pcmSpec(16, 48000, 2, 192000);
+    WavShape short15 = pcmShape(16, 48000, 2, 192000);
     short15.firstChunkSize = 15;
     cases.append({"first chunk of 15 bytes", wavBytes(short15), Kind::MessageBox, IntakeTexts::NotWave});
     cases.append({"first chunk size negative", withLe32(canonical, 16, -16), Kind::MessageBox, IntakeTexts::NotWave});
 
-    WavSpec extensible = pcmSpec(24, 48000, 2, 192000);
+    WavShape extensible = pcmShape(24, 48000, 2, 192000);
     extensible.formatTag = 0xFFFE;
     extensible.firstChunkSize = 40;
     cases.append({"extensible tag 0xFFFE -> status text", wavBytes(extensible), Kind::StatusText, IntakeTexts::NotPcm});
-    WavSpec floatTag = pcmSpec(32, 48000, 2, 192000);
+    WavShape floatTag = pcmShape(32, 48000, 2, 192000);
     floatTag.formatTag = 3;
     cases.append({"float tag 3 -> status text", wavBytes(floatTag), Kind::StatusText, IntakeTexts::NotPcm});
     QByteArray listFirst = QByteArrayLiteral("RIFF\0\0\0\0WAVE") +
@@ -178,36 +178,36 @@ QList<Rejected> rejectedCases()
     cases.append(
         {"end of file where the data header should be", canonical.left(36), Kind::MessageBox, IntakeTexts::Corrupt});
     cases.append({"data header cut after 7 bytes", canonical.left(43), Kind::MessageBox, IntakeTexts::Corrupt});
-    WavSpec noData = pcmSpec(16, 48000, 2, 0);
+    WavShape noData = pcmShape(16, 48000, 2, 0);
     noData.withData = false;
     noData.chunksBeforeData = {chunk(QByteArrayLiteral("LIST"), QByteArrayLiteral("INFO"))};
     cases.append({"chunks end without data", wavBytes(noData), Kind::MessageBox, IntakeTexts::Corrupt});
-    WavSpec firstPastEnd = pcmSpec(16, 48000, 2, 192000);
+    WavShape firstPastEnd = pcmShape(16, 48000, 2, 192000);
     cases.append({"first chunk size runs past the end", withLe32(wavBytes(firstPastEnd), 16, 100000), Kind::MessageBox,
                   IntakeTexts::Corrupt});
-    WavSpec negative = pcmSpec(16, 48000, 2, 192000);
+    WavShape negative = pcmShape(16, 48000, 2, 192000);
     negative.chunksBeforeData = {chunkHeader(QByteArrayLiteral("LIST"), -8)};
     cases.append(
         {"negative chunk size (a 32-bit walk would loop)", wavBytes(negative), Kind::MessageBox, IntakeTexts::Corrupt});
-    WavSpec minusOne = pcmSpec(16, 48000, 2, 192000);
+    WavShape minusOne = pcmShape(16, 48000, 2, 192000);
     minusOne.chunksBeforeData = {chunkHeader(QByteArrayLiteral("LIST"), -1) + QByteArray(8, '\0')};
     cases.append({"chunk size -1 (with its pad it would still move on)", wavBytes(minusOne), Kind::MessageBox,
                   IntakeTexts::Corrupt});
-    WavSpec huge = pcmSpec(16, 48000, 2, 192000);
+    WavShape huge = pcmShape(16, 48000, 2, 192000);
     huge.chunksBeforeData = {chunkHeader(QByteArrayLiteral("LIST"), 0x7FFFFFFF)};
     cases.append({"chunk size 0x7FFFFFFF runs past the end", wavBytes(huge), Kind::MessageBox, IntakeTexts::Corrupt});
 
-    WavSpec zeroAvg = pcmSpec(16, 48000, 2, 192000);
+    WavShape zeroAvg = pcmShape(16, 48000, 2, 192000);
     zeroAvg.avgBytesPerSecond = 0;
     cases.append({"0 average bytes per second", wavBytes(zeroAvg), Kind::MessageBox, IntakeTexts::NoDuration});
     cases.append({"negative average bytes per second", withLe32(canonical, 28, -192000), Kind::MessageBox,
                   IntakeTexts::NoDuration});
-    WavSpec negativeData = pcmSpec(16, 48000, 2, -2);
+    WavShape negativeData = pcmShape(16, 48000, 2, -2);
     negativeData.dataBytes = 0;
     cases.append({"negative data size", wavBytes(negativeData), Kind::MessageBox, IntakeTexts::NoDuration});
     cases.append({"data size 0x80000000 is negative as signed 32-bit", withLe32(canonical, 40, qint32(0x80000000u)),
                   Kind::MessageBox, IntakeTexts::NoDuration});
-    WavSpec zeroAvgNoData = pcmSpec(16, 48000, 2, 0);
+    WavShape zeroAvgNoData = pcmShape(16, 48000, 2, 0);
     zeroAvgNoData.avgBytesPerSecond = 0;
     zeroAvgNoData.withData = false;
     cases.append({"0 average bytes and no data: the walk is judged first", wavBytes(zeroAvgNoData), Kind::MessageBox,
@@ -313,16 +313,16 @@ private slots:
     {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("text");
-        WavSpec riff = pcmSpec(16, 48000, 2, 192000);
+        WavShape riff = pcmShape(16, 48000, 2, 192000);
         riff.riffId = QByteArrayLiteral("RIFX");
         QTest::newRow("not WAVE") << wavBytes(riff) << QStringLiteral(u"track01.wav　は、Wavデータではありません！");
-        WavSpec extensible = pcmSpec(16, 48000, 2, 192000);
+        WavShape extensible = pcmShape(16, 48000, 2, 192000);
         extensible.formatTag = 0xFFFE;
         QTest::newRow("not PCM") << wavBytes(extensible)
                                  << QStringLiteral(u"track01.wavはPCMのWavデータではありません");
         QTest::newRow("corrupt") << QByteArray("RIFF")
                                  << QStringLiteral(u"track01.wav　は、Wavデータとして壊れています！");
-        WavSpec zeroAvg = pcmSpec(16, 48000, 2, 192000);
+        WavShape zeroAvg = pcmShape(16, 48000, 2, 192000);
         zeroAvg.avgBytesPerSecond = 0;
         QTest::newRow("no duration") << wavBytes(zeroAvg)
                                      << QStringLiteral(u"track01.wav　は、再生時間を計算できません！");
@@ -337,11 +337,11 @@ private slots:
 
     void headerFields()
     {
-        WavSpec spec = pcmSpec(24, 96000, 6, 3456000);
-        spec.firstChunkSize = 18;
-        spec.dataBytes = 10;
-        spec.chunksBeforeData = {chunk(QByteArrayLiteral("LIST"), QByteArrayLiteral("INFO"))};
-        const QByteArray bytes = wavBytes(spec);
+        WavShape shape = pcmShape(24, 96000, 6, 3456000);
+        shape.firstChunkSize = 18;
+        shape.dataBytes = 10;
+        shape.chunksBeforeData = {chunk(QByteArrayLiteral("LIST"), QByteArrayLiteral("INFO"))};
+        const QByteArray bytes = wavBytes(shape);
         const WavInfo info = GetPlayTime(fixture(QStringLiteral("six.wav"), bytes));
         QVERIFY(info.duration.has_value());
         QCOMPARE(info.header.formatTag, quint16(1));
@@ -383,7 +383,7 @@ private slots:
         QTest::newRow("no such file") << m_dir.filePath(QStringLiteral("Missing.wav")) << QStringLiteral("missing.wav");
         QTest::newRow("empty path") << QString() << QString();
         QTest::newRow("NUL inside the path names no file")
-            << fixture(QStringLiteral("x"), wavBytes(pcmSpec(16, 48000, 2, 4))) + QChar(0) + QStringLiteral("y")
+            << fixture(QStringLiteral("x"), wavBytes(pcmShape(16, 48000, 2, 4))) + QChar(0) + QStringLiteral("y")
             << QStringLiteral("x") + QChar(0) + QStringLiteral("y");
     }
 
@@ -412,7 +412,7 @@ private slots:
         QFETCH(qint64, length);
         QFETCH(bool, accepted);
         const QString path = m_dir.filePath(QStringLiteral("Large.wav"));
-        QVERIFY(writeSparse(path, wavBytes(pcmSpec(16, 48000, 2, 192000)), length));
+        QVERIFY(writeSparse(path, wavBytes(pcmShape(16, 48000, 2, 192000)), length));
         const WavInfo info = GetPlayTime(path);
         QFile::remove(path);
         QCOMPARE(info.header.fileSize, length);
@@ -430,7 +430,7 @@ private slots:
     // The in-memory entry point judges the length it is given before reading anything.
     void tooLargeInMemoryReadsNothing()
     {
-        QByteArray bytes = wavBytes(pcmSpec(16, 48000, 2, 192000));
+        QByteArray bytes = wavBytes(pcmShape(16, 48000, 2, 192000));
         CountingBuffer buffer(&bytes);
         QVERIFY(buffer.open(QIODevice::ReadOnly));
         const WavInfo info = inspectWav(buffer, TwoGiB, QStringLiteral("big.wav"));
@@ -442,9 +442,9 @@ private slots:
     // Bodies are skipped, not read: a megabyte of chunk body and of audio costs a few KiB of reads.
     void chunkBodiesAreNotRead()
     {
-        WavSpec spec = pcmSpec(16, 48000, 2, 1000000);
-        spec.chunksBeforeData = {chunk(QByteArrayLiteral("junk"), QByteArray(1000000, 'j'))};
-        QByteArray bytes = wavBytes(spec);
+        WavShape shape = pcmShape(16, 48000, 2, 1000000);
+        shape.chunksBeforeData = {chunk(QByteArrayLiteral("junk"), QByteArray(1000000, 'j'))};
+        QByteArray bytes = wavBytes(shape);
         CountingBuffer buffer(&bytes);
         QVERIFY(buffer.open(QIODevice::ReadOnly));
         const WavInfo info = inspectWav(buffer, bytes.size(), QStringLiteral("skip.wav"));
@@ -455,9 +455,9 @@ private slots:
     // Dense chunk headers come through a growing buffer, not one read each.
     void denseChunksAreReadInBlocks()
     {
-        WavSpec spec = pcmSpec(16, 48000, 2, 192000);
-        spec.chunksBeforeData = {manyEmptyChunks(100000)};
-        QByteArray bytes = wavBytes(spec);
+        WavShape shape = pcmShape(16, 48000, 2, 192000);
+        shape.chunksBeforeData = {manyEmptyChunks(100000)};
+        QByteArray bytes = wavBytes(shape);
         CountingBuffer buffer(&bytes);
         QVERIFY(buffer.open(QIODevice::ReadOnly));
         const WavInfo info = inspectWav(buffer, bytes.size(), QStringLiteral("dense.wav"));
@@ -475,7 +475,7 @@ private slots:
         for (const Rejected& c : rejectedCases())
             paths << fixture(QStringLiteral("r%1.wav").arg(i++), c.bytes);
         const QString large = m_dir.filePath(QStringLiteral("fd-large.wav"));
-        QVERIFY(writeSparse(large, wavBytes(pcmSpec(16, 48000, 2, 4)), TwoGiB));
+        QVERIFY(writeSparse(large, wavBytes(pcmShape(16, 48000, 2, 4)), TwoGiB));
         paths << large << m_dir.path() << m_dir.filePath(QStringLiteral("missing.wav"));
 
         const int before = openDescriptors();

@@ -37,35 +37,35 @@ QByteArray chunk(const QByteArray& id, const QByteArray& body)
     return out;
 }
 
-QByteArray wavBytes(const WavSpec& spec)
+QByteArray wavBytes(const WavShape& shape)
 {
-    const qint32 blockAlign = spec.blockAlign >= 0 ? spec.blockAlign : spec.channels * spec.bitsPerSample / 8;
-    const qint32 avg = spec.avgBytesPerSecond >= 0 ? spec.avgBytesPerSecond : spec.sampleRate * blockAlign;
+    const qint32 blockAlign = shape.blockAlign >= 0 ? shape.blockAlign : shape.channels * shape.bitsPerSample / 8;
+    const qint32 avg = shape.avgBytesPerSecond >= 0 ? shape.avgBytesPerSecond : shape.sampleRate * blockAlign;
 
     QByteArray body;
-    body += spec.formType.left(4);
-    body += chunkHeader(spec.firstChunkId, spec.firstChunkSize);
+    body += shape.formType.left(4);
+    body += chunkHeader(shape.firstChunkId, shape.firstChunkSize);
     QByteArray format;
-    appendLe16(format, spec.formatTag);
-    appendLe16(format, spec.channels);
-    appendLe32(format, static_cast<quint32>(spec.sampleRate));
+    appendLe16(format, shape.formatTag);
+    appendLe16(format, shape.channels);
+    appendLe32(format, static_cast<quint32>(shape.sampleRate));
     appendLe32(format, static_cast<quint32>(avg));
     appendLe16(format, static_cast<quint16>(blockAlign));
-    appendLe16(format, static_cast<quint16>(spec.bitsPerSample));
-    if (spec.firstChunkSize > 16)
-        format += QByteArray(spec.firstChunkSize - 16, '\0');
+    appendLe16(format, static_cast<quint16>(shape.bitsPerSample));
+    if (shape.firstChunkSize > 16)
+        format += QByteArray(shape.firstChunkSize - 16, '\0');
     body += format;
-    if (spec.firstChunkSize % 2 != 0)
+    if (shape.firstChunkSize % 2 != 0)
         body += '\0';
-    for (const QByteArray& c : spec.chunksBeforeData)
+    for (const QByteArray& c : shape.chunksBeforeData)
         body += c;
-    if (spec.withData) {
-        body += chunkHeader(QByteArrayLiteral("data"), spec.dataSize);
-        const qint64 audio = spec.dataBytes >= 0 ? spec.dataBytes : spec.dataSize;
+    if (shape.withData) {
+        body += chunkHeader(QByteArrayLiteral("data"), shape.dataSize);
+        const qint64 audio = shape.dataBytes >= 0 ? shape.dataBytes : shape.dataSize;
         body += QByteArray(audio, '\0');
     }
 
-    QByteArray out = spec.riffId.left(4);
+    QByteArray out = shape.riffId.left(4);
     appendLe32(out, static_cast<quint32>(body.size()));
     out += body;
     return out;
@@ -79,9 +79,9 @@ bool writeFile(const QString& path, const QByteArray& bytes)
     return file.write(bytes) == bytes.size();
 }
 
-bool writeWav(const QString& path, const WavSpec& spec)
+bool writeWav(const QString& path, const WavShape& shape)
 {
-    return writeFile(path, wavBytes(spec));
+    return writeFile(path, wavBytes(shape));
 }
 
 QByteArray withLe32(QByteArray bytes, qsizetype offset, qint32 value)
@@ -102,12 +102,12 @@ bool writeSparse(const QString& path, const QByteArray& head, qint64 length)
     return file.resize(length);
 }
 
-WavSpec pcmSpec(qint16 bits, qint32 rate, quint16 channels, qint32 dataSize)
+WavShape pcmShape(qint16 bits, qint32 rate, quint16 channels, qint32 dataSize)
 {
-    WavSpec spec;
-    spec.bitsPerSample = bits;
-    spec.sampleRate = rate;
-    spec.channels = channels;
-    spec.dataSize = dataSize;
-    return spec;
+    WavShape shape;
+    shape.bitsPerSample = bits;
+    shape.sampleRate = rate;
+    shape.channels = channels;
+    shape.dataSize = dataSize;
+    return shape;
 }

@@ -5,7 +5,7 @@
 #include <QList>
 #include <QString>
 
-struct WavSpec
+struct WavShape
 {
     QByteArray riffId = QByteArrayLiteral("RIFF");
     QByteArray formType = QByteArrayLiteral("WAVE");
@@ -28,15 +28,15 @@ QByteArray chunk(const QByteArray& id, const QByteArray& body);
 // A chunk header alone with any size field (for sizes that lie).
 QByteArray chunkHeader(const QByteArray& id, qint32 size);
 
-QByteArray wavBytes(const WavSpec& spec);
+QByteArray wavBytes(const WavShape& shape);
 // Writes the bytes to path; returns false when the file cannot be written.
 bool writeFile(const QString& path, const QByteArray& bytes);
-bool writeWav(const QString& path, const WavSpec& spec);
-// bytes with the 32-bit little-endian field at offset replaced, for fields the spec cannot express
+bool writeWav(const QString& path, const WavShape& shape);
+// bytes with the 32-bit little-endian field at offset replaced, for fields the shape cannot express
 // (a negative average bytes per second, a RIFF size that lies).
 QByteArray withLe32(QByteArray bytes, qsizetype offset, qint32 value);
 // A sparse file of the given length whose first bytes are head (nothing else takes disk space).
 bool writeSparse(const QString& path, const QByteArray& head, qint64 length);
 
 // A canonical 44-byte-header PCM file: bits/rate/channels with the given number of data bytes.
-WavSpec pcmSpec(qint16 bits, qint32 rate, quint16 channels, qint32 dataSize);
+WavShape pcmShape(qint16 bits, qint32 rate, quint16 channels, qint32 dataSize);

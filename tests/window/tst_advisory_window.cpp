@@ -20,7 +20,7 @@
 
 #include <memory>
 
-Q_DECLARE_METATYPE(WavSpec)
+Q_DECLARE_METATYPE(WavShape)
 
 using namespace Qt::StringLiterals;
 
@@ -84,7 +84,7 @@ private slots:
     void tabRunsInReadingOrder();
 
 private:
-    QString wav(const QString& name, const WavSpec& spec);
+    QString wav(const QString& name, const WavShape& shape);
     // A file of the given format whose audio is only a length: no disk is spent on it.
     QString sparseWav(const QString& name, qint16 bits, qint32 rate, qint32 dataSize);
     void drop(const QStringList& paths);
@@ -123,20 +123,20 @@ void TstAdvisoryWindow::cleanup()
     m_dir.reset();
 }
 
-QString TstAdvisoryWindow::wav(const QString& name, const WavSpec& spec)
+QString TstAdvisoryWindow::wav(const QString& name, const WavShape& shape)
 {
     const QString path = m_dir->filePath(name);
-    if (!writeWav(path, spec))
+    if (!writeWav(path, shape))
         qFatal("cannot write a test file");
     return path;
 }
 
 QString TstAdvisoryWindow::sparseWav(const QString& name, qint16 bits, qint32 rate, qint32 dataSize)
 {
-    WavSpec spec = pcmSpec(bits, rate, 2, dataSize);
-    spec.dataBytes = 0;
+    WavShape shape = pcmShape(bits, rate, 2, dataSize);
+    shape.dataBytes = 0;
     const QString path = m_dir->filePath(name);
-    if (!writeSparse(path, wavBytes(spec), 44 + qint64(dataSize)))
+    if (!writeSparse(path, wavBytes(shape), 44 + qint64(dataSize)))
         qFatal("cannot write a sparse test file");
     return path;
 }
@@ -274,43 +274,43 @@ void TstAdvisoryWindow::mismatchAndCapacityMarkedOutputsUnchanged()
 
 void TstAdvisoryWindow::headerDoubts_data()
 {
-    QTest::addColumn<WavSpec>("spec");
+    QTest::addColumn<WavShape>("shape");
     QTest::addColumn<QString>("time"); // shown exactly as without advice
     QTest::addColumn<bool>("mark");
     QTest::addColumn<QString>("note"); // a part of the name's description, after the summary line
 
-    const WavSpec sound = pcmSpec(16, 48000, 2, 192000);
+    const WavShape sound = pcmShape(16, 48000, 2, 192000);
     QTest::newRow("sound 16/48 -> summary only, no mark") << sound << u"00:00:01:00"_s << false << QString();
-    WavSpec cut = sound;
+    WavShape cut = sound;
     cut.dataBytes = 1000;
     QTest::newRow("cut short -> past the end") << cut << u"00:00:01:00"_s << true << u"ファイルの終わりを"_s;
-    WavSpec placeholder = sound;
+    WavShape placeholder = sound;
     placeholder.dataSize = 0;
     placeholder.dataBytes = 4000;
     QTest::newRow("streaming placeholder size 0 -> empty data")
         << placeholder << u"00:00:00:00"_s << true << u"dataのサイズが0ですが"_s;
-    WavSpec average = sound;
+    WavShape average = sound;
     average.avgBytesPerSecond = 96000;
     QTest::newRow("average bytes halved -> time from the wrong field")
         << average << u"00:00:02:00"_s << true << u"平均データ速度(96,000バイト/秒)"_s;
-    WavSpec wide = pcmSpec(24, 48000, 6, 18 * 4800);
+    WavShape wide = pcmShape(24, 48000, 6, 18 * 4800);
     QTest::newRow("6ch 24/48 -> beyond DVD LPCM")
         << wide << u"00:00:00:10"_s << true << u"DVD-VideoのLPCMは24Bit/48000Hzでは5chまで"_s;
 }
 
 void TstAdvisoryWindow::headerDoubts()
 {
-    QFETCH(WavSpec, spec);
+    QFETCH(WavShape, shape);
     QFETCH(QString, time);
     QFETCH(bool, mark);
     QFETCH(QString, note);
 
-    drop({wav(u"t.wav"_s, spec)});
+    drop({wav(u"t.wav"_s, shape)});
     QCOMPARE(column(1), QStringList{u"t.wav"_s});
     QCOMPARE(column(2), QStringList{time});
     QCOMPARE(marked(list(1), 0), mark);
     const QString heard = cellDescription(list(1), 0);
-    QVERIFY2(heard.startsWith(QString::number(spec.channels) + u"ch / "_s), qPrintable(heard));
+    QVERIFY2(heard.startsWith(QString::number(shape.channels) + u"ch / "_s), qPrintable(heard));
     QCOMPARE(heard.contains(u'\n'), mark);
     QVERIFY2(heard.contains(note), qPrintable(heard));
     QCOMPARE(list(1)->model()->index(0, 0).data(Qt::ToolTipRole).toString(), heard);
@@ -329,10 +329,10 @@ void TstAdvisoryWindow::refusedStatusTip()
     QFETCH(int, formatTag);
     QFETCH(bool, advised);
 
-    WavSpec spec = pcmSpec(24, 48000, 2, 2880);
-    spec.formatTag = quint16(formatTag);
-    spec.firstChunkSize = 40;
-    drop({wav(u"ok.wav"_s, pcmSpec(16, 48000, 2, 1920)), wav(u"x.wav"_s, spec)});
+    WavShape shape = pcmShape(24, 48000, 2, 2880);
+    shape.formatTag = quint16(formatTag);
+    shape.firstChunkSize = 40;
+    drop({wav(u"ok.wav"_s, pcmShape(16, 48000, 2, 1920)), wav(u"x.wav"_s, shape)});
 
     QCOMPARE(statusLabel()->text(), ErrorText);
     QCOMPARE(column(1), QStringList{u"ok.wav"_s});
@@ -344,14 +344,14 @@ void TstAdvisoryWindow::refusedStatusTip()
     QCOMPARE(description(statusLabel()).contains(u"WAVE_FORMAT_PCM"_s), advised);
 
     // The next status has its own tip again.
-    drop({wav(u"ok2.wav"_s, pcmSpec(16, 48000, 2, 1920))});
+    drop({wav(u"ok2.wav"_s, pcmShape(16, 48000, 2, 1920))});
     QCOMPARE(statusLabel()->text(), ReadyText);
     QCOMPARE(statusLabel()->toolTip(), ReadyText);
 }
 
 void TstAdvisoryWindow::manyTracksNoteOnCount()
 {
-    const QString head = wav(u"t.wav"_s, pcmSpec(16, 48000, 2, 1920));
+    const QString head = wav(u"t.wav"_s, pcmShape(16, 48000, 2, 1920));
     QStringList paths(99, head);
     drop(paths);
     QLabel* count = label("sokyokusu");
@@ -404,8 +404,8 @@ void TstAdvisoryWindow::keys()
     QFETCH(int, selectedAfter);
 
     // 1, 2 and 3 seconds, so the start times show the order.
-    drop({wav(u"a.wav"_s, pcmSpec(16, 48000, 2, 192000)), wav(u"b.wav"_s, pcmSpec(16, 48000, 2, 384000)),
-          wav(u"c.wav"_s, pcmSpec(16, 48000, 2, 576000))});
+    drop({wav(u"a.wav"_s, pcmShape(16, 48000, 2, 192000)), wav(u"b.wav"_s, pcmShape(16, 48000, 2, 384000)),
+          wav(u"c.wav"_s, pcmShape(16, 48000, 2, 576000))});
     if (selected >= 0)
         select(selected);
     list(1)->setFocus();

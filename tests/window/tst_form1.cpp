@@ -87,7 +87,7 @@ private slots:
     void quitClosesWindow();
 
 private:
-    QString wav(const QString& name, const WavSpec& spec);
+    QString wav(const QString& name, const WavShape& shape);
     QString wav16(const QString& name, int hundredths);
     void drop(QWidget* target, const QStringList& paths);
     void dropData(QWidget* target, const QMimeData& data);
@@ -132,17 +132,17 @@ void TstForm1::cleanup()
     m_dir.reset();
 }
 
-QString TstForm1::wav(const QString& name, const WavSpec& spec)
+QString TstForm1::wav(const QString& name, const WavShape& shape)
 {
     const QString path = m_dir->filePath(name);
-    if (!writeWav(path, spec))
+    if (!writeWav(path, shape))
         qFatal("cannot write a test file");
     return path;
 }
 
 QString TstForm1::wav16(const QString& name, int hundredths)
 {
-    return wav(name, pcmSpec(16, 48000, 2, hundredths16(hundredths)));
+    return wav(name, pcmShape(16, 48000, 2, hundredths16(hundredths)));
 }
 
 void TstForm1::drop(QWidget* target, const QStringList& paths)
@@ -443,9 +443,9 @@ void TstForm1::rowTexts()
 
     const QString path = m_dir->filePath(relativePath);
     QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
-    WavSpec spec = pcmSpec(16, 48000, 2, dataSize);
-    spec.dataBytes = 0; // only the header is written; the rest of the file is a hole
-    QVERIFY(writeSparse(path, wavBytes(spec), 44 + qint64(dataSize)));
+    WavShape shape = pcmShape(16, 48000, 2, dataSize);
+    shape.dataBytes = 0; // only the header is written; the rest of the file is a hole
+    QVERIFY(writeSparse(path, wavBytes(shape), 44 + qint64(dataSize)));
 
     drop(list(1)->viewport(), {path});
     QCOMPARE(column(1), QStringList({name}));
@@ -457,7 +457,7 @@ void TstForm1::rowTexts()
 
 void TstForm1::notWaveStopsDrop()
 {
-    WavSpec notWave = pcmSpec(16, 48000, 2, 1920);
+    WavShape notWave = pcmShape(16, 48000, 2, 1920);
     notWave.formType = QByteArrayLiteral("AVI ");
     const QString first = wav16(QStringLiteral("first.wav"), 250);
     const QString bad = wav(QStringLiteral("Bad.wav"), notWave);
@@ -484,10 +484,10 @@ void TstForm1::notWaveStopsDrop()
 void TstForm1::notPcmStopsDrop()
 {
     // A rejected drop still judges the rows it kept: the 44.1 kHz row disables Create.
-    const QString cd = wav(QStringLiteral("cd.wav"), pcmSpec(16, 44100, 2, 17640));
-    WavSpec floatSpec = pcmSpec(32, 48000, 2, 3840);
-    floatSpec.formatTag = 3;
-    const QString notPcm = wav(QStringLiteral("float.wav"), floatSpec);
+    const QString cd = wav(QStringLiteral("cd.wav"), pcmShape(16, 44100, 2, 17640));
+    WavShape floatShape = pcmShape(32, 48000, 2, 3840);
+    floatShape.formatTag = 3;
+    const QString notPcm = wav(QStringLiteral("float.wav"), floatShape);
 
     closeNextMessageBox();
     drop(m_window.get(), {cd, notPcm, wav16(QStringLiteral("after.wav"), 100)});
@@ -529,7 +529,7 @@ void TstForm1::formatJudgement()
         const int rate = format.at(1);
         const int channels = format.at(2);
         paths.append(wav(QStringLiteral("f%1.wav").arg(paths.size()),
-                         pcmSpec(qint16(bits), rate, quint16(channels), rate / 10 * channels * bits / 8)));
+                         pcmShape(qint16(bits), rate, quint16(channels), rate / 10 * channels * bits / 8)));
     }
     drop(m_window.get(), paths);
     QCOMPARE(column(1).size(), formats.size());
@@ -671,7 +671,7 @@ void TstForm1::moveOnEmptyTableComputesTotals()
 void TstForm1::deletionJudgesFormatAgain()
 {
     drop(m_window.get(),
-         {wav16(QStringLiteral("good.wav"), 100), wav(QStringLiteral("cd.wav"), pcmSpec(16, 44100, 2, 17640))});
+         {wav16(QStringLiteral("good.wav"), 100), wav(QStringLiteral("cd.wav"), pcmShape(16, 44100, 2, 17640))});
     QVERIFY(!button("jikkou")->isEnabled());
 
     // Moving the bad row does not change the judgement; deleting it does.
@@ -803,7 +803,7 @@ void TstForm1::createWrites()
 void TstForm1::createRefusesMixedFormats()
 {
     drop(m_window.get(),
-         {wav16(QStringLiteral("a.wav"), 100), wav(QStringLiteral("b.wav"), pcmSpec(24, 48000, 2, 28800))});
+         {wav16(QStringLiteral("a.wav"), 100), wav(QStringLiteral("b.wav"), pcmShape(24, 48000, 2, 28800))});
     QCOMPARE(statusText(), ReadyText);
 
     QTest::mouseClick(button("jikkou"), Qt::LeftButton);
