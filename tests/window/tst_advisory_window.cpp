@@ -76,6 +76,7 @@ private slots:
     void mismatchAndCapacityMarkedOutputsUnchanged();
     void headerDoubts_data();
     void headerDoubts();
+    void marksKeepRowsAligned();
     void refusedStatusTip_data();
     void refusedStatusTip();
     void manyTracksNoteOnCount();
@@ -220,16 +221,6 @@ void TstAdvisoryWindow::mismatchAndCapacityMarkedOutputsUnchanged()
         QCOMPARE(cellDescription(list(number), 1), differs);
         QCOMPARE(cellDescription(list(number), 2), QString());
     }
-    // Marked or not, a row sits at the same height in every column, so the table reads across
-    // (as laid out for painting, after the events the drop left behind).
-    QCoreApplication::processEvents();
-    for (int row = 0; row < 3; ++row) {
-        const int top = list(1)->visualRect(list(1)->model()->index(row, 0)).top();
-        for (int number = 2; number <= 7; ++number) {
-            QListView* view = list(number);
-            QCOMPARE(view->visualRect(view->model()->index(row, view->modelColumn())).top(), top);
-        }
-    }
     QCOMPARE(cellDescription(list(1), 0), u"2ch / 1,536 kbps"_s);
     QCOMPARE(cellDescription(list(1), 1), u"2ch / 4,608 kbps"_s);
     QVERIFY(!marked(list(1), 1));
@@ -314,6 +305,24 @@ void TstAdvisoryWindow::headerDoubts()
     QCOMPARE(heard.contains(u'\n'), mark);
     QVERIFY2(heard.contains(note), qPrintable(heard));
     QCOMPARE(list(1)->model()->index(0, 0).data(Qt::ToolTipRole).toString(), heard);
+}
+
+// Marked or not, a row sits at the same height in every column, so the table reads across and
+// the columns scroll together. A mark on the name (here a partial last frame) and on bits and rate.
+void TstAdvisoryWindow::marksKeepRowsAligned()
+{
+    drop({wav(u"a.wav"_s, pcmShape(16, 48000, 2, 1920)), wav(u"b.wav"_s, pcmShape(24, 96000, 2, 5760)),
+          wav(u"c.wav"_s, pcmShape(16, 48000, 2, 1921))});
+    QVERIFY(marked(list(1), 2));
+    QVERIFY(marked(list(5), 1));
+
+    for (int row = 0; row < 3; ++row) {
+        const int top = list(1)->visualRect(list(1)->model()->index(row, 0)).top();
+        for (int number = 2; number <= 7; ++number) {
+            QListView* view = list(number);
+            QCOMPARE(view->visualRect(view->model()->index(row, view->modelColumn())).top(), top);
+        }
+    }
 }
 
 void TstAdvisoryWindow::refusedStatusTip_data()
