@@ -2,6 +2,7 @@
 // header looks wrong. They never accept or reject a file; the window shows them beside the row.
 #include "advisory.h"
 
+#include "numbertexts.h"
 #include "texts.h"
 
 namespace {
@@ -28,11 +29,8 @@ const DvdLpcmFormat* dvdFormatOf(const WavHeader& header)
 // Digits in groups of three, whatever the locale: the texts beside them are fixed too.
 QString grouped(qint64 value)
 {
-    const bool negative = value < 0;
-    QString digits = QString::number(negative ? -value : value);
-    for (qsizetype at = digits.size() - 3; at > 0; at -= 3)
-        digits.insert(at, QLatin1Char(','));
-    return negative ? QLatin1Char('-') + digits : digits;
+    const QString digits = groupedDigits(QString::number(value < 0 ? -value : value));
+    return value < 0 ? QLatin1Char('-') + digits : digits;
 }
 
 // Bits per second as kbps with the thousandths only where they are not zero ("1,411.2").

@@ -184,12 +184,17 @@ QString sizeTotalText(double value)
     if (!std::isfinite(value))
         return {};
     // The pattern shows no decimals: a fraction (never present for byte counts) rounds half away from zero.
-    QString digits = QString::number(std::round(std::fabs(value)), 'f', 0);
+    const QString digits = QString::number(std::round(std::fabs(value)), 'f', 0);
     if (digits == u"0")
         return {};
+    return value < 0 ? QChar(u'-') + groupedDigits(digits) : groupedDigits(digits);
+}
+
+QString groupedDigits(QString digits)
+{
     for (qsizetype at = digits.size() - 3; at > 0; at -= 3)
         digits.insert(at, u',');
-    return value < 0 ? QChar(u'-') + digits : digits;
+    return digits;
 }
 
 double parseTableText(QStringView text)

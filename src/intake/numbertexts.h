@@ -47,6 +47,8 @@ QString decimalText(const SecondsValue& value);
 QString countText(qint64 value);
 // "###,###,###,###": groups of three with ",", no leading zeros; 0 gives an empty text.
 QString sizeTotalText(double value);
+// The digits of a whole number (no sign) in groups of three joined by ",": "1234567" -> "1,234,567".
+QString groupedDigits(QString digits);
 
 // Leading blanks skipped, then an optional sign, digits and an optional "." with digits; reading
 // stops at the first other character; no leading number gives 0. Binary double result.

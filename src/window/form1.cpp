@@ -1,7 +1,6 @@
 // The main window: shows the track table, the totals and the status, and binds user actions.
 #include "form1.h"
 
-#include "intake/texts.h"
 #include "intake/trackrow.h"
 #include "markdelegate.h"
 #include "output/createproject.h"
@@ -85,8 +84,8 @@ QString percentOf(qint64 part, qint64 whole)
 
 bool isExtensibleRefusal(const TrackIntake& intake)
 {
-    return intake.report.kind == WavReport::Kind::StatusText && intake.header.formatTag == ExtensibleFormatTag &&
-           intake.report.text.endsWith(IntakeTexts::NotPcm);
+    // The status-text report is the not-PCM one; the tag says which form was refused.
+    return intake.report.kind == WavReport::Kind::StatusText && intake.header.formatTag == ExtensibleFormatTag;
 }
 
 // The window only reads what is dropped. A drop taken as a move would tell the source (a file
