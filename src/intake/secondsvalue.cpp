@@ -97,7 +97,6 @@ struct Wide
         }
         return std::strong_ordering::equal;
     }
-    friend bool operator==(const Wide&, const Wide&) = default;
 };
 
 Wide multiplyWide(Magnitude a, Magnitude b)
