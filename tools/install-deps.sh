@@ -3,7 +3,9 @@
 # Safe to run again: packages already present are left alone.
 set -euo pipefail
 
-packages=(g++ cmake make qt6-base-dev qt6-base-dev-tools fonts-noto-cjk)
+packages=(g++ cmake make pkg-config qt6-base-dev qt6-base-dev-tools fonts-noto-cjk)
+# GMP: the independent reference the tests compare the seconds arithmetic with.
+packages+=(libgmp-dev)
 packages+=("$@")
 
 missing=()
