@@ -6,6 +6,7 @@
 #include "table/tracktable.h"
 #include "window/form1.h"
 
+#include <QAbstractProxyModel>
 #include <QApplication>
 #include <QListView>
 #include <QMimeData>
@@ -36,10 +37,12 @@ const QList<TrackRow>& corpusRows(int count)
     return rows;
 }
 
+// The one model behind the window's lists, each of which shows one column of it.
 TrackTable* tableOf(const Form1& window)
 {
     const auto* list1 = window.findChild<QListView*>(QStringLiteral("List1"));
-    return list1 ? qobject_cast<TrackTable*>(list1->model()) : nullptr;
+    const auto* proxy = list1 ? qobject_cast<QAbstractProxyModel*>(list1->model()) : nullptr;
+    return proxy ? qobject_cast<TrackTable*>(proxy->sourceModel()) : nullptr;
 }
 
 std::unique_ptr<Form1> shownWindow()
@@ -150,7 +153,7 @@ void BM_Edit(benchmark::State& state)
 
     Interleaved<2> timing;
     for (auto _ : state) {
-        list1->setCurrentIndex(table->index(row, 0));
+        list1->setCurrentIndex(list1->model()->index(row, 0));
         paint(*window);
         const int before = table->rowCount();
         const auto seconds = timing.round({[&] {
