@@ -1,7 +1,7 @@
 #include "advisory.h"
 
+#include "intake/texts.h"
 #include "numbertexts.h"
-#include "texts.h"
 
 namespace {
 
