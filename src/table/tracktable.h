@@ -48,7 +48,7 @@ public:
         MarkRole = Qt::UserRole + 1,
     };
 
-    // Row positions were 16-bit signed integers in the product's first form; the limit stays.
+    // Row positions stay within 16-bit signed integers: at most 32767 rows.
     static constexpr int MaxRows = 32767;
 
     explicit TrackTable(QObject* parent = nullptr);

@@ -86,10 +86,8 @@ Form1::Form1(const QString& programDir, QWidget* parent)
     client->setObjectName(QStringLiteral("client"));
     setCentralWidget(client);
 
-    auto* frame2 = new QGroupBox(client);
-    frame2->setObjectName(QStringLiteral("Frame2"));
-    frame2->setAccessibleName(WindowTexts::TotalsFrameName);
-    frame2->setGeometry(layout.rect(120, 0, 2775, 1215));
+    QGroupBox* frame2 =
+        addFrame(client, QStringLiteral("Frame2"), WindowTexts::TotalsFrameName, layout.rect(120, 0, 2775, 1215));
     addLabel(frame2, QStringLiteral("Label10"), WindowTexts::CountCaption, layout.rect(120, 240, 735, 255));
     m_count = addLabel(frame2, QStringLiteral("sokyokusu"), {}, layout.rect(960, 240, 735, 255));
     addLabel(frame2, QStringLiteral("Label11"), WindowTexts::TimeCaption, layout.rect(120, 480, 855, 255));
@@ -103,7 +101,7 @@ Form1::Form1(const QString& programDir, QWidget* parent)
     m_check1 = new QCheckBox(client);
     m_check1->setObjectName(QStringLiteral("Check1"));
     m_check1->setAccessibleName(WindowTexts::TitleList);
-    // The box's place is fixed; it grows where today's check mark is larger than the old box.
+    // The box's place is fixed; it grows where the style's check mark is larger than its box.
     const QRect checkRect = layout.rect(4560, 840, 255, 180);
     m_check1->setGeometry(QRect(checkRect.topLeft(), checkRect.size().expandedTo(m_check1->sizeHint())));
     // The box is too narrow for its caption; the label beside it carries the text and toggles it.
@@ -112,17 +110,13 @@ Form1::Form1(const QString& programDir, QWidget* parent)
     m_label14->setBuddy(m_check1);
     m_label14->installEventFilter(this);
 
-    auto* frame3 = new QGroupBox(client);
-    frame3->setObjectName(QStringLiteral("Frame3"));
-    frame3->setAccessibleName(WindowTexts::CommandsFrameName);
-    frame3->setGeometry(layout.rect(6720, 0, 3855, 1215));
+    QGroupBox* frame3 =
+        addFrame(client, QStringLiteral("Frame3"), WindowTexts::CommandsFrameName, layout.rect(6720, 0, 3855, 1215));
     m_create = addButton(frame3, QStringLiteral("jikkou"), WindowTexts::Create, layout.rect(360, 240, 1575, 735));
     m_quit = addButton(frame3, QStringLiteral("owari"), WindowTexts::Quit, layout.rect(2040, 240, 1455, 735));
 
-    auto* frame1 = new QGroupBox(client);
-    frame1->setObjectName(QStringLiteral("Frame1"));
-    frame1->setAccessibleName(WindowTexts::TableFrameName);
-    frame1->setGeometry(layout.rect(120, 1200, 10455, 2655));
+    QGroupBox* frame1 =
+        addFrame(client, QStringLiteral("Frame1"), WindowTexts::TableFrameName, layout.rect(120, 1200, 10455, 2655));
     m_delete = addButton(frame1, QStringLiteral("itemdel"), WindowTexts::Delete, layout.rect(2160, 360, 735, 300));
     m_up = addButton(frame1, QStringLiteral("itemup"), WindowTexts::Up, layout.rect(3000, 360, 735, 300));
     m_down = addButton(frame1, QStringLiteral("itemdown"), WindowTexts::Down, layout.rect(3000, 2280, 735, 300));
@@ -146,6 +140,16 @@ Form1::Form1(const QString& programDir, QWidget* parent)
     setReadingOrder();
 
     InitWindow();
+}
+
+// The frames have no caption; the name tells screen readers what they group.
+QGroupBox* Form1::addFrame(QWidget* parent, const QString& name, const QString& accessibleName, const QRect& geometry)
+{
+    auto* frame = new QGroupBox(parent);
+    frame->setObjectName(name);
+    frame->setAccessibleName(accessibleName);
+    frame->setGeometry(geometry);
+    return frame;
 }
 
 QLabel* Form1::addLabel(QWidget* parent, const QString& name, const QString& text, const QRect& geometry)

@@ -29,6 +29,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    QGroupBox* addFrame(QWidget* parent, const QString& name, const QString& accessibleName, const QRect& geometry);
     QLabel* addLabel(QWidget* parent, const QString& name, const QString& text, const QRect& geometry);
     QPushButton* addButton(QWidget* parent, const QString& name, const QString& text, const QRect& geometry);
     void addColumnHeaders(QWidget* tableFrame, const TwipLayout& layout);

@@ -13,14 +13,14 @@ namespace {
 
 // 1440 twips to the logical inch.
 constexpr double TwipsPerInch = 1440.0;
-// The outer size of the window in twips and what its frame took of it (4-pixel borders and a
+// The outer size of the window in twips and what its frame takes of it (4-pixel borders and a
 // 22-pixel caption at 96 dots per inch), so the client area keeps the layout's proportions.
 constexpr int OuterWidth = 10740;
 constexpr int OuterHeight = 4680;
 constexpr int FrameWidth = 120;
 constexpr int FrameHeight = 450;
 constexpr int StatusBarHeight = 375;
-// The layout was drawn for a narrow 9-point Japanese interface font. Where the fonts at hand are
+// The layout fits a narrow 9-point Japanese interface font. Where the fonts at hand are
 // wider, the whole layout grows by one factor (never shrinks) until the widest texts fit, so the
 // proportions stay and no value is cut off.
 constexpr double InterfacePointSize = 9.0;

@@ -1,5 +1,5 @@
 // The window's fixed layout: places given in twips, turned into pixels and grown by one factor
-// where the fonts at hand need more room than the ones it was drawn for.
+// where the fonts at hand need more room than a narrow 9-point Japanese interface font.
 #pragma once
 
 #include <QFont>
@@ -14,7 +14,7 @@ public:
     // The status text's size at start-up; the layout leaves room for the longest status in it.
     static constexpr int StartStatusPointSize = 10;
 
-    // The narrow Japanese interface fonts the layout was drawn for, before base's own family.
+    // The narrow Japanese interface fonts the layout fits, before base's own family.
     static QFont interfaceFont(const QFont& base);
 
     // Measures the widest texts in window's font and style at its logical resolution.
