@@ -302,7 +302,7 @@ bool Form1::eventFilter(QObject* watched, QEvent* event)
     switch (event->type()) {
     case QEvent::DragEnter:
     case QEvent::DragMove:
-        // Any data is let through: a drop without files still refreshes the totals.
+        // Any data is let through (a drop without files still refreshes the totals), never as a move.
         takeWithoutMoving(static_cast<QDragMoveEvent*>(event));
         return true;
     case QEvent::Drop: {
