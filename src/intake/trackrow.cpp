@@ -1,8 +1,8 @@
 // Forms the texts of a new table row from one dropped path, refusing paths the project file cannot hold.
 #include "trackrow.h"
 
+#include "intake/texts.h"
 #include "numbertexts.h"
-#include "texts.h"
 
 #include <QDir>
 #include <QStringEncoder>
