@@ -29,6 +29,7 @@ private slots:
     void dropTargets();
     void rowTexts_data();
     void rowTexts();
+    void exactSecondsBelowPowersOfTen();
     void notWaveStopsDrop();
     void notPcmStopsDrop();
     void formatJudgement_data();
@@ -299,6 +300,64 @@ void TstForm1::rowTexts()
     QCOMPARE(column(TrackTable::Seconds), QStringList({seconds}));
     QCOMPARE(column(TrackTable::Size), QStringList({size}));
     QCOMPARE(column(TrackTable::Fullpath), QStringList({QDir::toNativeSeparators(path)}));
+}
+
+// Durations a hair below 10, 100 and 1000 seconds whose quotients do not terminate: each rounds up to
+// the power of ten, and every later start time, the total and the project's scene times build on it.
+void TstForm1::exactSecondsBelowPowersOfTen()
+{
+    struct Expected
+    {
+        const char* name;
+        qint32 dataSize;
+        qint32 avgBytes; // 288,000 for 24-bit 48000 Hz stereo; the last header states another byte rate
+        const char* time;
+        const char* seconds;
+        const char* elapsed;
+        const char* sceneTime;
+    };
+    // Worked out by hand. 1122.29 lies just below itself in binary, so its scene time shows 28
+    // hundredths; the total 1149.85 likewise shows 84.
+    const Expected tracks[] = {
+        {"a.wav", 2879994, 288000, "00:00:09:99", "10", "0", "00:00:00:00"},       // 479,999 frames, 9.99997916.. s
+        {"b.wav", 28799394, 288000, "00:01:39:99", "100", "10", "00:00:10:00"},    // 4,799,899 frames, 99.9978958.. s
+        {"c.wav", 287998602, 288000, "00:16:39:99", "1000", "110", "00:01:50:00"}, // 47,999,767 frames, 999.995145.. s
+        {"d.wav", 3539520, 288000, "00:00:12:29", "12.29", "1110", "00:18:30:00"}, // 12.29 s
+        {"e.wav", 27560021, 1000000, "00:00:27:56", "27.56", "1122.29", "00:18:42:28"}, // 27.560021 s
+    };
+    QStringList paths;
+    QStringList times;
+    QStringList seconds;
+    QStringList elapsed;
+    QStringList sceneLines;
+    QStringList durationLines;
+    for (const Expected& track : tracks) {
+        WavShape shape = pcmShape(24, 48000, 2, track.dataSize);
+        shape.avgBytesPerSecond = track.avgBytes;
+        shape.dataBytes = 0; // the audio is a hole: a 288 MB file costs no disk
+        paths << filePath(QString::fromLatin1(track.name));
+        QVERIFY(writeSparse(paths.last(), wavBytes(shape), 44 + qint64(track.dataSize)));
+        times << QString::fromLatin1(track.time);
+        seconds << QString::fromLatin1(track.seconds);
+        elapsed << QString::fromLatin1(track.elapsed);
+        sceneLines << QStringLiteral("Scene Time=") + QString::fromLatin1(track.sceneTime);
+        durationLines << QStringLiteral("Duration=") + QString::fromLatin1(track.time);
+    }
+
+    drop(paths);
+    QCOMPARE(column(TrackTable::Time), times);
+    QCOMPARE(column(TrackTable::Seconds), seconds);
+    QCOMPARE(column(TrackTable::Elapsed), elapsed);
+    QCOMPARE(labelText("sokyokusu"), QStringLiteral(" 5"));
+    QCOMPARE(labelText("soujikansu"), QStringLiteral("00:19:09:84"));
+    QCOMPARE(labelText("souflsz"), QStringLiteral("350,777,751"));
+
+    press("jikkou");
+    QFile project(QDir(programDir()).filePath(QStringLiteral("MyProject.qvp")));
+    QVERIFY(project.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromLatin1(project.readAll()).split(QStringLiteral("\r\n"));
+    QCOMPARE(lines.filter(QStringLiteral("Scene Time=")), sceneLines);
+    QCOMPARE(lines.filter(QStringLiteral("Duration=")), durationLines);
 }
 
 void TstForm1::notWaveStopsDrop()
