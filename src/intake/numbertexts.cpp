@@ -1,4 +1,3 @@
-// Rounding, time fields and the text forms in which every track number is shown and stored.
 #include "numbertexts.h"
 
 #include <array>
@@ -88,26 +87,26 @@ void appendField(QString& text, qint64 value)
 
 } // namespace
 
-SecondsValue Marume(const SecondsValue& num, int keta, int mode)
+SecondsValue Marume(const SecondsValue& value, int decimals, int added)
 {
-    // With no decimals kept and nothing added the formula is floor((x * 10) / 10): floor(x) itself.
-    if (keta == 0 && mode == 0)
-        return num.floor();
-    const SecondsValue p = pow10(keta + 1);
+    // With no decimals kept and nothing added the formula is floor((value * 10) / 10): floor(value) itself.
+    if (decimals == 0 && added == 0)
+        return value.floor();
+    const SecondsValue p = pow10(decimals + 1);
     const SecondsValue ten(10);
-    return ((num * p + SecondsValue(mode)) / ten).floor() / (p / ten);
+    return ((value * p + SecondsValue(added)) / ten).floor() / (p / ten);
 }
 
-SecondsValue Marume(double num, int keta, int mode)
+SecondsValue Marume(double value, int decimals, int added)
 {
-    return Marume(SecondsValue::fromDouble(num), keta, mode);
+    return Marume(SecondsValue::fromDouble(value), decimals, added);
 }
 
-SecondsValue Marume(QStringView num, int keta, int mode)
+SecondsValue Marume(QStringView value, int decimals, int added)
 {
     // Surrounding blanks are ignored, as parseTableText does, so both readings of one text agree.
-    const std::optional<SecondsValue> value = SecondsValue::fromText(num.trimmed());
-    return Marume(value.value_or(SecondsValue()), keta, mode);
+    const std::optional<SecondsValue> parsed = SecondsValue::fromText(value.trimmed());
+    return Marume(parsed.value_or(SecondsValue()), decimals, added);
 }
 
 TimeFields trackTimeFields(const SecondsValue& t)

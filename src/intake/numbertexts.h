@@ -6,16 +6,16 @@
 #include <QString>
 #include <QStringView>
 
-// floor((x * 10^(keta+1) + mode) / 10) / 10^keta, in exact decimal arithmetic.
-// With mode 9 the value is cut to keta decimals and raised by one unit whenever the first dropped
-// digit is not 0; with keta 0 and mode 0 it is floor(x).
-SecondsValue Marume(const SecondsValue& num, int keta, int mode);
+// floor((value * 10^(decimals+1) + added) / 10) / 10^decimals, in exact decimal arithmetic.
+// With added 9 the value is cut to `decimals` places and raised by one unit whenever the first dropped
+// digit is not 0; with decimals 0 and added 0 it is floor(value).
+SecondsValue Marume(const SecondsValue& value, int decimals, int added);
 // A double is converted with the 15-significant-digit rule first (SecondsValue::fromDouble), so the
 // double nearest 27.561 rounds as 27.561 does.
-SecondsValue Marume(double num, int keta, int mode);
+SecondsValue Marume(double value, int decimals, int added);
 // A text is parsed exactly (surrounding blanks ignored); a text that is not a decimal number counts as
 // no value, that is 0.
-SecondsValue Marume(QStringView num, int keta, int mode);
+SecondsValue Marume(QStringView value, int decimals, int added);
 
 // hh, mm, ss and hundredths of a duration.
 struct TimeFields
