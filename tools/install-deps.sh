@@ -3,7 +3,7 @@
 # Safe to run again: packages already present are left alone.
 set -euo pipefail
 
-packages=(g++ cmake make qt6-base-dev qt6-base-dev-tools fonts-noto-cjk)
+packages=(g++ cmake make pkg-config qt6-base-dev qt6-base-dev-tools libsndfile1-dev libsoxr-dev fonts-noto-cjk)
 packages+=("$@")
 
 missing=()

@@ -65,8 +65,10 @@ public:
             const QString path = dir.filePath(name);
             if (QFileInfo::exists(path) || QFileInfo(path).isSymLink())
                 continue;
-            if (m_file.rename(path))
+            if (m_file.rename(path)) {
+                m_file.setAutoRemove(false); // it is no longer ours to clean up
                 return path;
+            }
             if (!QFileInfo::exists(path))
                 return {};
         }
@@ -327,6 +329,9 @@ ConvertResult convertFile(const ConvertJob& job, std::stop_token stop, const Con
         result = transcode(std::move(result), job, source, out, stop, progress);
     if (!result.succeeded())
         return result;
+    // A stop asked for during the last block still leaves nothing: the temporary file goes.
+    if (stop.stop_requested())
+        return finished(std::move(result), ConvertResult::Outcome::Cancelled, ConvertTexts::Cancelled);
 
     result.outputPath = out.commit(QFileInfo(job.sourcePath).completeBaseName());
     if (result.outputPath.isEmpty())
