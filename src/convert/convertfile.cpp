@@ -60,8 +60,8 @@ public:
             return {};
         const QDir dir(m_dir);
         for (int n = 1; n < 10000; ++n) {
-            const QString name = n == 1 ? baseName + QStringLiteral(".wav")
-                                        : QStringLiteral("%1 (%2).wav").arg(baseName).arg(n);
+            const QString name =
+                n == 1 ? baseName + QStringLiteral(".wav") : QStringLiteral("%1 (%2).wav").arg(baseName).arg(n);
             const QString path = dir.filePath(name);
             if (QFileInfo::exists(path) || QFileInfo(path).isSymLink())
                 continue;
@@ -252,8 +252,8 @@ ConvertResult transcode(ConvertResult result, const ConvertJob& job, AudioSource
     // Exactly round(n * r_out / r_in) frames: the filter may give a frame more or fewer at the end.
     const qint64 target = outputFrames(read, format.rate, outRate);
     if (written < target) {
-        const std::vector<char> silence(static_cast<std::size_t>(std::min(target - written, BlockFrames) * bytesPerFrame),
-                                        '\0');
+        const std::vector<char> silence(
+            static_cast<std::size_t>(std::min(target - written, BlockFrames) * bytesPerFrame), '\0');
         while (writeOk && written < target) {
             const qint64 count = std::min(target - written, BlockFrames);
             writeOk = out.write(silence.data(), count * bytesPerFrame);
@@ -280,8 +280,7 @@ QString ConvertResult::stateText() const
     switch (outcome) {
     case Outcome::Converted:
     case Outcome::HeaderRewritten: {
-        QString text =
-            outcome == Outcome::Converted ? ConvertTexts::StateConverted : ConvertTexts::StateHeaderOnly;
+        QString text = outcome == Outcome::Converted ? ConvertTexts::StateConverted : ConvertTexts::StateHeaderOnly;
         if (clippedSamples > 0)
             text += ConvertTexts::ClippedNote.arg(clippedSamples);
         return text;
@@ -306,8 +305,9 @@ ConvertResult convertFile(const ConvertJob& job, std::stop_token stop, const Con
 
     const int maxChannels = targetMaxChannels(job.target);
     if (format.channels > maxChannels)
-        return finished(std::move(result), ConvertResult::Outcome::Refused,
-                        ConvertTexts::TooManyChannels.arg(format.channels).arg(targetText(job.target)).arg(maxChannels));
+        return finished(
+            std::move(result), ConvertResult::Outcome::Refused,
+            ConvertTexts::TooManyChannels.arg(format.channels).arg(targetText(job.target)).arg(maxChannels));
     const qint64 frames = outputFrames(format.frames, format.rate, targetRate(job.target));
     const qint64 bytes = CanonicalHeaderBytes + frames * format.channels * (targetBits(job.target) / 8);
     if (bytes >= TooLargeBytes)

@@ -33,8 +33,7 @@ bool Resampler::isValid() const
     return m_handle->soxr != nullptr;
 }
 
-bool Resampler::process(const double* in, qint64 inFrames, qint64* used, double* out, qint64 outCapacity,
-                        qint64* made)
+bool Resampler::process(const double* in, qint64 inFrames, qint64* used, double* out, qint64 outCapacity, qint64* made)
 {
     size_t idone = 0;
     size_t odone = 0;

@@ -50,8 +50,30 @@ QByteArray extensibleHead(int bits, qint32 rate, int channels, qint32 dataBytes)
     shape.firstChunkSize = 40;
     shape.dataBytes = 0;
     QByteArray head = wavBytes(shape);
-    char extension[24] = {22, 0, static_cast<char>(bits), 0, 3, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0x10, 0, static_cast<char>(0x80),
-                          0, 0, static_cast<char>(0xAA), 0, 0x38, static_cast<char>(0x9B), 0x71};
+    char extension[24] = {22,
+                          0,
+                          static_cast<char>(bits),
+                          0,
+                          3,
+                          0,
+                          0,
+                          0,
+                          1,
+                          0,
+                          0,
+                          0,
+                          0,
+                          0,
+                          0x10,
+                          0,
+                          static_cast<char>(0x80),
+                          0,
+                          0,
+                          static_cast<char>(0xAA),
+                          0,
+                          0x38,
+                          static_cast<char>(0x9B),
+                          0x71};
     head.replace(36, 24, extension, 24);
     return head;
 }
@@ -94,7 +116,8 @@ private slots:
         const int t96 = int(DvdTarget::Pcm24_96);
         QTest::newRow("44.1k/24 -> 24/48: 22051 -> 24001 frames, <= -110 dB")
             << 44100 << qint64(22051) << t24 << qint64(24001) << -110.0;
-        QTest::newRow("44.1k/24 -> 16/48 dithered: <= -90 dB") << 44100 << qint64(22051) << t16 << qint64(24001) << -90.0;
+        QTest::newRow("44.1k/24 -> 16/48 dithered: <= -90 dB")
+            << 44100 << qint64(22051) << t16 << qint64(24001) << -90.0;
         QTest::newRow("32k/24 -> 24/48: 16001 -> 24001.5 -> 24002 frames")
             << 32000 << qint64(16001) << t24 << qint64(24002) << -110.0;
         QTest::newRow("88.2k/24 -> 24/96") << 88200 << qint64(44101) << t96 << qint64(48001) << -110.0;
@@ -167,12 +190,12 @@ private slots:
             << wavExtensibleType(24) << 44100 << t24 << QStringLiteral(u"24Bit/44.1kHz 2ch 拡張形式") << -110.0;
         QTest::newRow("FLAC 16/44.1 -> 16/48")
             << flacType(16) << 44100 << t16 << QStringLiteral("16Bit/44.1kHz 2ch FLAC") << -85.0;
-        QTest::newRow("FLAC 24/96 -> 24/96") << flacType(24) << 96000 << t96 << QStringLiteral("24Bit/96kHz 2ch FLAC")
-                                             << -110.0;
+        QTest::newRow("FLAC 24/96 -> 24/96")
+            << flacType(24) << 96000 << t96 << QStringLiteral("24Bit/96kHz 2ch FLAC") << -110.0;
         QTest::newRow("AIFF 16/48 -> 16/48, no dither added")
             << aiffType(16) << 48000 << t16 << QStringLiteral("16Bit/48kHz 2ch AIFF") << -95.0;
-        QTest::newRow("W64 24/88.2 -> 24/96") << w64Type(24) << 88200 << t96 << QStringLiteral("24Bit/88.2kHz 2ch W64")
-                                              << -110.0;
+        QTest::newRow("W64 24/88.2 -> 24/96")
+            << w64Type(24) << 88200 << t96 << QStringLiteral("24Bit/88.2kHz 2ch W64") << -110.0;
     }
 
     void inputFormats()
@@ -275,14 +298,16 @@ private slots:
         QTest::addColumn<int>("target");
         QTest::addColumn<QString>("reason");
 
-        QTest::newRow("6 ch 24/96 to 24/96") << QStringLiteral("six96.wav") << int(DvdTarget::Pcm24_96)
-                                             << QStringLiteral(u"6chのため24Bit/96kHzに変換できません。DVD-VideoのLPCMは24B"
-                                                               u"it/96kHzでは2chまでです(6,144 kbps以内)。チャンネル数を減"
-                                                               u"らしてから変換してください。");
+        QTest::newRow("6 ch 24/96 to 24/96")
+            << QStringLiteral("six96.wav") << int(DvdTarget::Pcm24_96)
+            << QStringLiteral(u"6chのため24Bit/96kHzに変換できません。DVD-VideoのLPCMは24B"
+                              u"it/96kHzでは2chまでです(6,144 kbps以内)。チャンネル数を減"
+                              u"らしてから変換してください。");
         QTest::newRow("6 ch to 24/48 (5 ch at most)")
             << QStringLiteral("six96.wav") << int(DvdTarget::Pcm24_48)
-            << QStringLiteral(u"6chのため24Bit/48kHzに変換できません。DVD-VideoのLPCMは24Bit/48kHzでは5chまでです(6,144 kbps以"
-                              u"内)。チャンネル数を減らしてから変換してください。");
+            << QStringLiteral(
+                   u"6chのため24Bit/48kHzに変換できません。DVD-VideoのLPCMは24Bit/48kHzでは5chまでです(6,144 kbps以"
+                   u"内)。チャンネル数を減らしてから変換してください。");
         QTest::newRow("text file") << QStringLiteral("notes.wav") << int(DvdTarget::Pcm16_48)
                                    << QStringLiteral(u"音声ファイルとして読み込めません。");
         QTest::newRow("no such file") << QStringLiteral("missing.wav") << int(DvdTarget::Pcm16_48)
@@ -342,8 +367,8 @@ private slots:
         QVERIFY(writeFile(dir + QStringLiteral("/DVD"), "x"));
         const ConvertResult result = convertFile({source, dir + QStringLiteral("/DVD"), DvdTarget::Pcm16_48});
         QCOMPARE(result.outcome, ConvertResult::Outcome::Failed);
-        QCOMPARE(result.reason,
-                 QStringLiteral(u"出力先フォルダ %1 を作成できません。").arg(QDir::toNativeSeparators(dir + QStringLiteral("/DVD"))));
+        QCOMPARE(result.reason, QStringLiteral(u"出力先フォルダ %1 を作成できません。")
+                                    .arg(QDir::toNativeSeparators(dir + QStringLiteral("/DVD"))));
     }
 
     void cancel_data()
@@ -374,7 +399,8 @@ private slots:
         // Three blocks of 64k frames, so a stop after the first still has work to cut short.
         QVERIFY(writeAudio(in + QStringLiteral("/cd.wav"), wavType(16), 96000, 2, tone(200000, 2, 96000)));
         const QByteArray samples = pcmToneBytes(200000, 2, 48000, 24);
-        QVERIFY(writeFile(in + QStringLiteral("/ext.wav"), extensibleHead(24, 48000, 2, qint32(samples.size())) + samples));
+        QVERIFY(
+            writeFile(in + QStringLiteral("/ext.wav"), extensibleHead(24, 48000, 2, qint32(samples.size())) + samples));
 
         std::stop_source stop;
         if (beforeStart)

@@ -27,8 +27,8 @@ private:
             jobs.append({path, m_dir.filePath(name + QStringLiteral("-out")), DvdTarget::Pcm24_48});
         }
         // One that cannot be read: it fails alone, the others go on.
-        jobs.append({in + QStringLiteral("/missing.wav"), m_dir.filePath(name + QStringLiteral("-out")),
-                     DvdTarget::Pcm24_48});
+        jobs.append(
+            {in + QStringLiteral("/missing.wav"), m_dir.filePath(name + QStringLiteral("-out")), DvdTarget::Pcm24_48});
         return jobs;
     }
 
