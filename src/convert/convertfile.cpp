@@ -58,6 +58,10 @@ public:
     {
         if (!m_file.flush())
             return {};
+        // The temporary file is made private to its owner; a converted file is read like any other.
+        if (!m_file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                                   QFileDevice::ReadOther))
+            return {};
         const QDir dir(m_dir);
         for (int n = 1; n < 10000; ++n) {
             const QString name =

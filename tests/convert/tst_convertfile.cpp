@@ -442,6 +442,8 @@ private slots:
         const ConvertResult result = convertFile({source, dir + QStringLiteral("/DVD"), DvdTarget(target)});
         QVERIFY(result.succeeded());
 
+        // Not left private to its owner as the temporary file was.
+        QVERIFY(QFileInfo(result.outputPath).permissions().testFlag(QFileDevice::ReadOther));
         const TrackIntake intake = inspectTrack(result.outputPath);
         QVERIFY(intake.row);
         QCOMPARE(intake.header.formatTag, quint16(1));
