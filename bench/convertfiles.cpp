@@ -9,7 +9,6 @@
 
 #include <cstdio>
 
-
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);

@@ -298,6 +298,11 @@ QString ConvertResult::stateText() const
     return {};
 }
 
+QString defaultOutputDir(const QString& firstSource)
+{
+    return QFileInfo(firstSource).dir().filePath(QStringLiteral("DVD"));
+}
+
 ConvertResult convertFile(const ConvertJob& job, std::stop_token stop, const ConvertProgress& progress)
 {
     ConvertResult result;

@@ -43,6 +43,9 @@ struct ConvertResult
 };
 Q_DECLARE_METATYPE(ConvertResult)
 
+// Where the converted files go unless the user picks another folder: "DVD" beside the first source.
+QString defaultOutputDir(const QString& firstSource);
+
 // Called with the fraction done, 0 to 1, from the converting thread.
 using ConvertProgress = std::function<void(double)>;
 

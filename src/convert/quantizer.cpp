@@ -9,6 +9,25 @@ inline qint64 roundToInteger(double x)
     return static_cast<qint64>(x < 0 ? x - 0.5 : x + 0.5);
 }
 
+// x scaled to the integer range [lo, hi]: rounded inside it, the limit beyond it (a clip when the
+// rounded value would lie outside), silence for a NaN. Infinities and NaNs never reach the cast.
+inline qint64 quantize(double x, qint64 lo, qint64 hi, qint64* clipped)
+{
+    if (x >= double(lo) && x <= double(hi))
+        return roundToInteger(x);
+    if (x > double(hi)) {
+        if (!(x < double(hi) + 0.5))
+            ++*clipped;
+        return hi;
+    }
+    if (x < double(lo)) {
+        if (!(x > double(lo) - 0.5))
+            ++*clipped;
+        return lo;
+    }
+    return 0;
+}
+
 } // namespace
 
 Quantizer::Quantizer(int bits, bool dither, quint64 seed) : m_bits(bits), m_dither(dither && bits == 16), m_state(seed)
@@ -28,12 +47,7 @@ void Quantizer::encode(const double* in, qint64 samples, char* out)
     auto* bytes = reinterpret_cast<unsigned char*>(out);
     if (m_bits == 24) {
         for (qint64 i = 0; i < samples; ++i) {
-            qint64 v = roundToInteger(in[i] * 8388608.0);
-            if (v > 8388607 || v < -8388608) {
-                v = v > 0 ? 8388607 : -8388608;
-                ++m_clipped;
-            }
-            const auto u = static_cast<quint32>(v);
+            const auto u = static_cast<quint32>(quantize(in[i] * 8388608.0, -8388608, 8388607, &m_clipped));
             bytes[0] = static_cast<unsigned char>(u);
             bytes[1] = static_cast<unsigned char>(u >> 8);
             bytes[2] = static_cast<unsigned char>(u >> 16);
@@ -49,12 +63,7 @@ void Quantizer::encode(const double* in, qint64 samples, char* out)
             const quint64 r = nextRandom();
             x += (static_cast<double>(r >> 32) - static_cast<double>(r & 0xFFFFFFFFu)) / TwoPow32;
         }
-        qint64 v = roundToInteger(x);
-        if (v > 32767 || v < -32768) {
-            v = v > 0 ? 32767 : -32768;
-            ++m_clipped;
-        }
-        const auto u = static_cast<quint32>(v);
+        const auto u = static_cast<quint32>(quantize(x, -32768, 32767, &m_clipped));
         bytes[0] = static_cast<unsigned char>(u);
         bytes[1] = static_cast<unsigned char>(u >> 8);
         bytes += 2;

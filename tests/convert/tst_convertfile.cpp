@@ -16,6 +16,8 @@
 #include <QtEndian>
 #include <QtTest>
 
+#include <limits>
+
 Q_DECLARE_METATYPE(AudioFileType)
 
 namespace {
@@ -281,15 +283,21 @@ private slots:
             samples[static_cast<std::size_t>(i * 2)] = 1.5;
         for (int i = 0; i < 5; ++i)
             samples[static_cast<std::size_t>(101 + i * 2)] = -2.0;
-        QVERIFY(writeAudio(source, wavType(32, true), 48000, 2, samples));
+        // Not clips: the largest value that rounds to full scale, and a NaN (silence).
+        samples[150] = 8388607.49 / 8388608.0;
+        samples[151] = std::numeric_limits<double>::quiet_NaN();
+        samples[152] = -std::numeric_limits<double>::infinity();
+        // Doubles, so a value just under the rounding point keeps its digits.
+        QVERIFY(writeAudio(source, wavType(64, true), 48000, 2, samples));
         const ConvertResult result = convertFile({source, dir + QStringLiteral("/DVD"), DvdTarget::Pcm24_48});
         QCOMPARE(result.outcome, ConvertResult::Outcome::Converted);
-        QCOMPARE(result.clippedSamples, qint64(15));
-        QCOMPARE(result.stateText(), QStringLiteral(u"変換しました(15サンプルがクリップしました)"));
+        QCOMPARE(result.clippedSamples, qint64(16));
+        QCOMPARE(result.stateText(), QStringLiteral(u"変換しました(16サンプルがクリップしました)"));
         const QByteArray out = readAll(result.outputPath);
         QCOMPARE(out.size(), 44 + 200 * 3);
         QCOMPARE(out.mid(44, 3), QByteArray("\xff\xff\x7f", 3));
         QCOMPARE(out.mid(44 + 101 * 3, 3), QByteArray("\x00\x00\x80", 3));
+        QCOMPARE(out.mid(44 + 150 * 3, 9), QByteArray("\xff\xff\x7f\x00\x00\x00\x00\x00\x80", 9));
     }
 
     void refusals_data()
@@ -356,6 +364,21 @@ private slots:
         QCOMPARE(readAll(again.outputPath), readAll(beside.outputPath));
         QCOMPARE(entries(dir), QStringList({QStringLiteral("song (2).wav"), QStringLiteral("song (3).wav"),
                                             QStringLiteral("song.wav")}));
+    }
+
+    void defaultOutputDir_data()
+    {
+        QTest::addColumn<QString>("firstSource");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("beside the source") << QStringLiteral("/music/cd/01.wav") << QStringLiteral("/music/cd/DVD");
+        QTest::newRow("a relative path") << QStringLiteral("rips/01.flac") << QStringLiteral("rips/DVD");
+    }
+
+    void defaultOutputDir()
+    {
+        QFETCH(QString, firstSource);
+        QFETCH(QString, expected);
+        QCOMPARE(::defaultOutputDir(firstSource), expected);
     }
 
     void outputFolderUnwritable()

@@ -5,7 +5,6 @@
 
 #include <QDir>
 #include <QLocale>
-#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -54,19 +53,20 @@ private slots:
         const QString name = QStringLiteral("run%1").arg(threads);
         const QList<ConvertJob> jobs = makeJobs(name, 3, 4410);
         ConvertRunner runner;
-        QSignalSpy fileFinished(&runner, &ConvertRunner::fileFinished);
-        QSignalSpy progress(&runner, &ConvertRunner::progress);
-        QSignalSpy finished(&runner, &ConvertRunner::finished);
-        runner.start(jobs, threads);
-        QTRY_COMPARE(finished.count(), 1);
-        QCOMPARE(fileFinished.count(), jobs.size());
+        // Received through this object, as a dialog would: queued to this thread, never a race.
         QList<int> indexes;
-        for (const QList<QVariant>& args : fileFinished)
-            indexes.append(args.at(0).toInt());
+        QList<double> progress;
+        int finished = 0;
+        connect(&runner, &ConvertRunner::fileFinished, this,
+                [&](int index, const ConvertResult&) { indexes.append(index); });
+        connect(&runner, &ConvertRunner::progress, this, [&](double fraction) { progress.append(fraction); });
+        connect(&runner, &ConvertRunner::finished, this, [&] { ++finished; });
+        runner.start(jobs, threads);
+        QTRY_COMPARE(finished, 1);
         std::sort(indexes.begin(), indexes.end());
         QCOMPARE(indexes, QList<int>({0, 1, 2, 3}));
         QVERIFY(!progress.isEmpty());
-        QCOMPARE(progress.last().at(0).toDouble(), 1.0);
+        QCOMPARE(progress.last(), 1.0);
 
         const QList<ConvertResult> results = runner.results();
         QCOMPARE(results.size(), 4);
@@ -85,10 +85,11 @@ private slots:
     {
         const QList<ConvertJob> jobs = makeJobs(QStringLiteral("cancel"), 3, 300000);
         ConvertRunner runner;
-        QSignalSpy finished(&runner, &ConvertRunner::finished);
+        int finished = 0;
+        connect(&runner, &ConvertRunner::finished, this, [&] { ++finished; });
         connect(&runner, &ConvertRunner::fileProgress, &runner, &ConvertRunner::cancel);
         runner.start(jobs, 2);
-        QTRY_COMPARE(finished.count(), 1);
+        QTRY_COMPARE(finished, 1);
         int cancelled = 0;
         for (const ConvertResult& result : runner.results()) {
             if (result.outcome == ConvertResult::Outcome::Cancelled)
