@@ -229,6 +229,10 @@ ConvertResult transcode(ConvertResult result, const ConvertJob& job, AudioSource
                 if (!resampler->process(in.data() + pos * channels, got - pos, &used, resampled.data(), outCapacity,
                                         &made))
                     return finished(std::move(result), ConvertResult::Outcome::Failed, ConvertTexts::ReadFailed);
+                // The resampler takes all it is given while the output has room; a call that neither
+                // takes nor gives would otherwise repeat for ever.
+                if (used == 0 && made == 0)
+                    return finished(std::move(result), ConvertResult::Outcome::Failed, ConvertTexts::ReadFailed);
                 emitFrames(resampled.data(), made);
                 pos += used;
             }
