@@ -39,6 +39,8 @@ def fresh(name):
     os.makedirs(path)
     return path
 
+cores = {}  # name -> CPU seconds of the child processes over wall seconds, per round
+
 def interleaved(series, rounds=ROUNDS):
     """series: name -> function(outdir) returning nothing. Returns name -> list of seconds."""
     names = list(series)
@@ -48,9 +50,14 @@ def interleaved(series, rounds=ROUNDS):
         for n in order:
             out = fresh("out-" + n)
             os.sync()  # the last round's writes are not charged to this one
+            before = os.times()
             start = time.perf_counter()
             series[n](out)
-            times[n].append(time.perf_counter() - start)
+            wall = time.perf_counter() - start
+            after = os.times()
+            cpu = (after.children_user - before.children_user) + (after.children_system - before.children_system)
+            times[n].append(wall)
+            cores.setdefault(n, []).append(cpu / wall)
             shutil.rmtree(out)
     return times
 
@@ -116,6 +123,9 @@ t = interleaved({
 })
 r = ratio(t, "two", "one")
 line("2. two files, two threads / one thread", f"{r:.2f}", "<= 0.6", r <= 0.6)
+# Below about 1.8 cores the machine did not have two free cores to give, whatever the program does.
+print(f"   cores in use on average: two threads {statistics.median(cores['two']):.2f},"
+      f" one thread {statistics.median(cores['one']):.2f}")
 os.remove(song_a)
 os.remove(song_b)
 
