@@ -40,6 +40,7 @@ def fresh(name):
     return path
 
 cores = {}  # name -> CPU seconds of the child processes over wall seconds, per round
+cpu_seconds = {}  # name -> CPU seconds of the child processes, per round
 
 def interleaved(series, rounds=ROUNDS):
     """series: name -> function(outdir) returning nothing. Returns name -> list of seconds."""
@@ -58,6 +59,7 @@ def interleaved(series, rounds=ROUNDS):
             cpu = (after.children_user - before.children_user) + (after.children_system - before.children_system)
             times[n].append(wall)
             cores.setdefault(n, []).append(cpu / wall)
+            cpu_seconds.setdefault(n, []).append(cpu)
             shutil.rmtree(out)
     return times
 
@@ -126,6 +128,9 @@ line("2. two files, two threads / one thread", f"{r:.2f}", "<= 0.6", r <= 0.6)
 # Below about 1.8 cores the machine did not have two free cores to give, whatever the program does.
 print(f"   cores in use on average: two threads {statistics.median(cores['two']):.2f},"
       f" one thread {statistics.median(cores['one']):.2f}")
+# Near 1 when the threads share nothing that makes either work more: then only free cores are missing.
+cpu = statistics.median(x / y for x, y in zip(cpu_seconds["two"], cpu_seconds["one"]))
+line("2. CPU seconds, two threads / one thread (for the record)", f"{cpu:.2f}", "-", True)
 os.remove(song_a)
 os.remove(song_b)
 
