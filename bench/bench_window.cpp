@@ -6,6 +6,7 @@
 #include "table/tracktable.h"
 #include "window/form1.h"
 
+#include <QAbstractProxyModel>
 #include <QApplication>
 #include <QListView>
 #include <QMimeData>
@@ -20,26 +21,28 @@
 
 namespace {
 
-// The rows of the first count corpus files, formed once by the intake itself.
-const QList<TrackRow>& corpusRows(int count)
+// The tracks of the first count corpus files, formed once by the intake itself.
+const QList<Track>& corpusTracks(int count)
 {
-    static QList<TrackRow> rows;
-    if (rows.size() < count) {
-        rows.clear();
+    static QList<Track> tracks;
+    if (tracks.size() < count) {
+        tracks.clear();
         for (const QString& path : corpusPaths(count)) {
             const TrackIntake intake = inspectTrack(path);
             if (!intake.row)
                 qFatal("the corpus is not accepted: %s", qPrintable(path));
-            rows.append(*intake.row);
+            tracks.append(Track{*intake.row, intake.header});
         }
     }
-    return rows;
+    return tracks;
 }
 
+// The one model behind the window's lists, each of which shows one column of it.
 TrackTable* tableOf(const Form1& window)
 {
     const auto* list1 = window.findChild<QListView*>(QStringLiteral("List1"));
-    return list1 ? qobject_cast<TrackTable*>(list1->model()) : nullptr;
+    const auto* proxy = list1 ? qobject_cast<QAbstractProxyModel*>(list1->model()) : nullptr;
+    return proxy ? qobject_cast<TrackTable*>(proxy->sourceModel()) : nullptr;
 }
 
 std::unique_ptr<Form1> shownWindow()
@@ -59,13 +62,13 @@ void paint(Form1& window)
 }
 
 // AddDroppedFiles of count files into an empty window, painted, against appending the same
-// precomputed rows to the same model and views of another empty window, painted; the third series
+// precomputed tracks to the same model and views of another empty window, painted; the third series
 // is the intake's own cost (inspectTrack of every file) that the drop cannot avoid.
 void BM_Drop(benchmark::State& state)
 {
     const int count = static_cast<int>(state.range(0));
     const QStringList paths = corpusPaths(count);
-    const QList<TrackRow> rows = corpusRows(count).first(count);
+    const QList<Track> tracks = corpusTracks(count).first(count);
     QList<QUrl> urls;
     for (const QString& path : paths)
         urls.append(QUrl::fromLocalFile(path));
@@ -83,7 +86,7 @@ void BM_Drop(benchmark::State& state)
                                                paint(*dropInto);
                                            },
                                            [&] {
-                                               table->appendRows(rows);
+                                               table->appendTracks(tracks);
                                                paint(*appendTo);
                                            },
                                            [&] {
@@ -131,10 +134,10 @@ enum class Edit
 void BM_Edit(benchmark::State& state)
 {
     const auto edit = static_cast<Edit>(state.range(0));
-    const QList<TrackRow>& rows = corpusRows(TrackTable::MaxRows);
+    const QList<Track>& tracks = corpusTracks(TrackTable::MaxRows);
     std::unique_ptr<Form1> window = shownWindow();
     TrackTable* table = tableOf(*window);
-    table->appendRows(rows);
+    table->appendTracks(tracks);
     table->CalcTotals();
     paint(*window);
     auto* list1 = window->findChild<QListView*>(QStringLiteral("List1"));
@@ -150,7 +153,7 @@ void BM_Edit(benchmark::State& state)
 
     Interleaved<2> timing;
     for (auto _ : state) {
-        list1->setCurrentIndex(table->index(row, 0));
+        list1->setCurrentIndex(list1->model()->index(row, 0));
         paint(*window);
         const int before = table->rowCount();
         const auto seconds = timing.round({[&] {
@@ -170,7 +173,7 @@ void BM_Edit(benchmark::State& state)
         }
         // Back to a full table, untimed, so every round edits the same size.
         for (int i = 0; i < removed; ++i)
-            table->appendRow(rows.at(i));
+            table->appendTracks({tracks.at(i)});
         table->CalcTotals();
         paint(*window);
     }

@@ -1,4 +1,3 @@
-// Corpora of WAV files and interleaved timing shared by the benchmarks.
 #include "benchsupport.h"
 
 #include "wavbuilder.h"

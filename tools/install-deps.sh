@@ -3,7 +3,11 @@
 # Safe to run again: packages already present are left alone.
 set -euo pipefail
 
-packages=(g++ cmake make pkg-config qt6-base-dev qt6-base-dev-tools libsndfile1-dev libsoxr-dev fonts-noto-cjk)
+packages=(g++ cmake make pkg-config qt6-base-dev qt6-base-dev-tools fonts-noto-cjk)
+# GMP: the independent reference the tests compare the seconds arithmetic with.
+packages+=(libgmp-dev)
+# Decoding and resampling for the conversion to a DVD-Video format.
+packages+=(libsndfile1-dev libsoxr-dev)
 packages+=("$@")
 
 missing=()
@@ -26,11 +30,11 @@ fi
 
 echo "Installing: ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
-if ! "${as_root[@]}" apt-get update -qq; then
+if ! "${as_root[@]}" apt-get -o DPkg::Lock::Timeout=600 update -qq; then
     echo "apt-get update failed: check the network and the package sources." >&2
     exit 1
 fi
-if ! "${as_root[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"; then
+if ! "${as_root[@]}" apt-get -o DPkg::Lock::Timeout=600 install -y -qq --no-install-recommends "${missing[@]}"; then
     echo "Could not install: ${missing[*]}" >&2
     echo "Install them by hand (apt-get install ${missing[*]}) and run this command again." >&2
     exit 1

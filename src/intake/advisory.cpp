@@ -1,25 +1,13 @@
-// Advisory checks on an accepted track's header: what the track will be on the disc and what in its
-// header looks wrong. They never accept or reject a file; the window shows them beside the row.
 #include "advisory.h"
 
+#include "intake/texts.h"
 #include "numbertexts.h"
-#include "texts.h"
 
 namespace {
 
-struct DvdLpcmFormat
+const DvdDisc::LpcmFormat* dvdFormatOf(const WavHeader& header)
 {
-    int bits;
-    qint32 rate;
-    int maxChannels;
-};
-
-// The three LPCM forms the format check accepts, with the channels each carries.
-constexpr DvdLpcmFormat DvdLpcmFormats[] = {{16, 48000, 8}, {24, 48000, 5}, {24, 96000, 2}};
-
-const DvdLpcmFormat* dvdFormatOf(const WavHeader& header)
-{
-    for (const DvdLpcmFormat& format : DvdLpcmFormats) {
+    for (const DvdDisc::LpcmFormat& format : DvdDisc::LpcmFormats) {
         if (header.bitsPerSample == format.bits && header.sampleRate == format.rate)
             return &format;
     }
@@ -59,8 +47,14 @@ qint64 dataEnd(const WavHeader& header)
 
 bool channelsOutsideDvd(const WavHeader& header)
 {
-    const DvdLpcmFormat* format = dvdFormatOf(header);
+    const DvdDisc::LpcmFormat* format = dvdFormatOf(header);
     return format && header.channels > format->maxChannels;
+}
+
+QString percentOf(qint64 part, qint64 whole)
+{
+    // Fixed form, whatever the locale, like every number the window shows.
+    return QString::number(100.0 * double(part) / double(whole), 'f', 1);
 }
 
 } // namespace
@@ -81,7 +75,7 @@ HeaderFlags checkHeader(const WavHeader& header)
         flags |= HeaderFlag::DataPastEnd;
     if (header.dataSize == 0 && header.fileSize > header.dataOffset)
         flags |= HeaderFlag::EmptyData;
-    if (header.channels == 0 || channelsOutsideDvd(header) || lpcmBitRate(header) > DvdLpcmMaxBitRate)
+    if (header.channels == 0 || channelsOutsideDvd(header) || lpcmBitRate(header) > DvdDisc::LpcmMaxBitRate)
         flags |= HeaderFlag::OutsideDvdLpcm;
     return flags;
 }
@@ -112,13 +106,13 @@ QStringList headerNotes(const WavHeader& header)
     if (flags & HeaderFlag::OutsideDvdLpcm) {
         if (header.channels == 0)
             notes.append(IntakeTexts::ZeroChannelsNote);
-        if (const DvdLpcmFormat* format = dvdFormatOf(header); format && header.channels > format->maxChannels) {
+        if (const DvdDisc::LpcmFormat* format = dvdFormatOf(header); format && header.channels > format->maxChannels) {
             notes.append(IntakeTexts::DvdChannelsNote.arg(format->bits)
                              .arg(format->rate)
                              .arg(format->maxChannels)
                              .arg(header.channels));
         }
-        if (lpcmBitRate(header) > DvdLpcmMaxBitRate)
+        if (lpcmBitRate(header) > DvdDisc::LpcmMaxBitRate)
             notes.append(IntakeTexts::DvdBitRateNote.arg(kbpsText(lpcmBitRate(header))));
     }
     return notes;
@@ -129,4 +123,30 @@ QString headerAdvice(const WavHeader& header)
     QStringList lines{channelSummary(header)};
     lines += headerNotes(header);
     return lines.join(QLatin1Char('\n'));
+}
+
+bool isExtensibleRefusal(const WavReport& report, const WavHeader& header)
+{
+    // The status-text report is the not-PCM one; the tag says which form was refused.
+    return report.kind == WavReport::Kind::StatusText && header.formatTag == DvdDisc::ExtensibleFormatTag;
+}
+
+TotalsAdvice totalsAdvice(int trackCount, const QString& sizeText)
+{
+    TotalsAdvice advice;
+    if (trackCount > DvdDisc::CommonChapterLimit)
+        advice.count = IntakeTexts::ManyChapters;
+
+    bool isNumber = false;
+    const qint64 total = QString(sizeText).remove(u',').toLongLong(&isNumber);
+    if (isNumber && total > 0) {
+        if (total > DvdDisc::SingleLayerBytes)
+            advice.size += IntakeTexts::OverSingleLayer;
+        if (total > DvdDisc::DualLayerBytes)
+            advice.size += IntakeTexts::OverDualLayer;
+        advice.size += IntakeTexts::DiscShare.arg(percentOf(total, DvdDisc::SingleLayerBytes),
+                                                  percentOf(total, DvdDisc::DualLayerBytes));
+    }
+    advice.overSingleLayer = total > DvdDisc::SingleLayerBytes;
+    return advice;
 }

@@ -25,8 +25,27 @@ enum class HeaderFlag : unsigned
 Q_DECLARE_FLAGS(HeaderFlags, HeaderFlag)
 Q_DECLARE_OPERATORS_FOR_FLAGS(HeaderFlags)
 
-// DVD-Video LPCM carries at most this many bits per second.
-inline constexpr qint64 DvdLpcmMaxBitRate = 6144000;
+// What a DVD-Video disc takes, as far as the advice on tracks and totals goes.
+namespace DvdDisc {
+// Capacities in bytes, for the share the audio takes; the picture and disc structures come on top.
+inline constexpr qint64 SingleLayerBytes = 4700372992;
+inline constexpr qint64 DualLayerBytes = 8543666176;
+// More chapters than this, and many authoring tools and players give up.
+inline constexpr int CommonChapterLimit = 99;
+// The extensible format tag many editors write for 24-bit audio; such a file is refused as not PCM.
+inline constexpr quint16 ExtensibleFormatTag = 0xFFFE;
+// LPCM carries at most this many bits per second.
+inline constexpr qint64 LpcmMaxBitRate = 6144000;
+
+struct LpcmFormat
+{
+    int bits;
+    qint32 rate;
+    int maxChannels;
+};
+// The three LPCM forms the format check accepts, with the channels each carries.
+inline constexpr LpcmFormat LpcmFormats[] = {{16, 48000, 8}, {24, 48000, 5}, {24, 96000, 2}};
+} // namespace DvdDisc
 
 // rate x bits x channels in bits per second, in 64 bits so no header can overflow it.
 qint64 lpcmBitRate(const WavHeader& header);
@@ -42,3 +61,18 @@ QStringList headerNotes(const WavHeader& header);
 
 // The summary followed by the notes, one to a line: the tool tip of a track's name.
 QString headerAdvice(const WavHeader& header);
+
+// True for the refusal of an extensible-format file: the not-PCM report on the extensible tag.
+bool isExtensibleRefusal(const WavReport& report, const WavHeader& header);
+
+// The advice on the totals above the table; empty texts where there is nothing to say.
+struct TotalsAdvice
+{
+    QString count;                // more tracks than many players take as chapters
+    QString size;                 // the share of each disc the total takes, and which it exceeds
+    bool overSingleLayer = false; // the total does not fit a single-layer disc: the window marks it
+    friend bool operator==(const TotalsAdvice&, const TotalsAdvice&) = default;
+};
+// sizeText is the size total as shown ("5,293,044", or empty); read back from it, the share always
+// matches the total the user sees.
+TotalsAdvice totalsAdvice(int trackCount, const QString& sizeText);

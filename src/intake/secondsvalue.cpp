@@ -37,8 +37,6 @@ struct Wide
 {
     std::array<std::uint64_t, 4> limb{};
 
-    bool isZero() const { return limb[0] == 0 && limb[1] == 0 && limb[2] == 0 && limb[3] == 0; }
-
     // Divides in place and returns the remainder.
     std::uint64_t divideBy(std::uint64_t divisor)
     {
@@ -53,6 +51,52 @@ struct Wide
 
     bool fitsMagnitude() const { return limb[2] == 0 && limb[3] == 0; }
     Magnitude low() const { return (static_cast<Magnitude>(limb[1]) << 64) | limb[0]; }
+
+    static Wide of(Magnitude m)
+    {
+        Wide w;
+        w.limb[0] = static_cast<std::uint64_t>(m);
+        w.limb[1] = static_cast<std::uint64_t>(m >> 64);
+        return w;
+    }
+
+    // Magnitudes here stay far below 2^256 (under 10^57), so the last carry is always 0.
+    Wide operator+(const Wide& other) const
+    {
+        Wide sum;
+        Magnitude carry = 0;
+        for (std::size_t i = 0; i < limb.size(); ++i) {
+            const Magnitude current = Magnitude(limb[i]) + other.limb[i] + carry;
+            sum.limb[i] = static_cast<std::uint64_t>(current);
+            carry = current >> 64;
+        }
+        return sum;
+    }
+
+    // Requires *this >= other.
+    Wide operator-(const Wide& other) const
+    {
+        Wide difference;
+        std::uint64_t borrow = 0;
+        for (std::size_t i = 0; i < limb.size(); ++i) {
+            const std::uint64_t subtrahend = other.limb[i] + borrow;
+            // other.limb[i] + borrow wraps only when it is 2^64: then this limb borrows in full.
+            const bool wrapped = subtrahend < borrow;
+            difference.limb[i] = limb[i] - subtrahend;
+            borrow = (wrapped || limb[i] < subtrahend) ? 1 : 0;
+        }
+        return difference;
+    }
+
+    friend std::strong_ordering operator<=>(const Wide& a, const Wide& b)
+    {
+        for (int i = 3; i >= 0; --i) {
+            const auto at = static_cast<std::size_t>(i);
+            if (a.limb[at] != b.limb[at])
+                return a.limb[at] <=> b.limb[at];
+        }
+        return std::strong_ordering::equal;
+    }
 };
 
 Wide multiplyWide(Magnitude a, Magnitude b)
@@ -142,6 +186,40 @@ SecondsValue makeExact(Magnitude magnitude, bool negative, int scale)
     const auto m = static_cast<SecondsMantissa>(magnitude);
     return SecondsValue::fromParts(negative ? -m : m, scale);
 }
+
+namespace {
+
+// Rounds an exact result, magnitude / 10^scale, to what a value holds: at most 28 significant digits
+// and at most 28 decimals, the dropped digits going half to even (the rule of a 28-digit decimal
+// context). Only an integer part that needs more than 28 digits is out of range. A sum such as
+// 9999.979166666666666666666667 + 9 needs 29 digits exactly and keeps the nearest 28.
+SecondsValue makeRounded(Wide magnitude, bool negative, int scale)
+{
+    const Wide limit = Wide::of(Limit);
+    int lastDropped = 0;
+    bool belowLast = false; // any non-zero digit dropped after the last one
+    while (scale > 0 && (magnitude >= limit || scale > SecondsValue::MaxScale)) {
+        belowLast = belowLast || lastDropped != 0;
+        lastDropped = int(magnitude.divideBy(10));
+        --scale;
+    }
+    if (magnitude >= limit)
+        return SecondsValue::invalid();
+    Magnitude kept = magnitude.low();
+    if (lastDropped > 5 || (lastDropped == 5 && (belowLast || kept % 2 == 1)))
+        ++kept;
+    if (kept == Limit) {
+        // 9.99...95 rounded up to 10.00...0: one digit fewer holds it exactly, unless that digit is
+        // the 29th of the integer part.
+        if (scale == 0)
+            return SecondsValue::invalid();
+        kept /= 10;
+        --scale;
+    }
+    return makeExact(kept, negative, scale);
+}
+
+} // namespace
 
 SecondsValue SecondsValue::invalid()
 {
@@ -274,18 +352,30 @@ SecondsValue SecondsValue::operator+(const SecondsValue& other) const
 {
     if (!m_valid || !other.m_valid)
         return invalid();
-    // Align both to the larger scale. Values are kept without trailing fractional zeros, so when the
-    // less precise one overflows 128 bits on scaling, the other ends in a non-zero digit at that scale:
-    // the exact sum then needs over 38 digits and is out of range anyway.
+    // Align both to the larger scale. Usually both aligned mantissas and their sum fit 128 bits; when
+    // not (up to 10^28 * 10^28), the exact sum is formed in 256 bits and then rounded.
     const int scale = std::max(m_scale, other.m_scale);
     SecondsMantissa a = 0;
     SecondsMantissa b = 0;
     SecondsMantissa sum = 0;
-    if (__builtin_mul_overflow(m_mantissa, static_cast<SecondsMantissa>(pow10u(scale - m_scale)), &a) ||
-        __builtin_mul_overflow(other.m_mantissa, static_cast<SecondsMantissa>(pow10u(scale - other.m_scale)), &b) ||
-        __builtin_add_overflow(a, b, &sum))
-        return invalid();
-    return makeExact(magnitudeOf(sum), sum < 0, scale);
+    if (!__builtin_mul_overflow(m_mantissa, static_cast<SecondsMantissa>(pow10u(scale - m_scale)), &a) &&
+        !__builtin_mul_overflow(other.m_mantissa, static_cast<SecondsMantissa>(pow10u(scale - other.m_scale)), &b) &&
+        !__builtin_add_overflow(a, b, &sum)) {
+        const Magnitude magnitude = magnitudeOf(sum);
+        if (magnitude < Limit)
+            return makeExact(magnitude, sum < 0, scale);
+        return makeRounded(Wide::of(magnitude), sum < 0, scale);
+    }
+    const Wide x = multiplyWide(magnitudeOf(m_mantissa), pow10u(scale - m_scale));
+    const Wide y = multiplyWide(magnitudeOf(other.m_mantissa), pow10u(scale - other.m_scale));
+    const bool xNegative = m_mantissa < 0;
+    const bool yNegative = other.m_mantissa < 0;
+    if (xNegative == yNegative)
+        return makeRounded(x + y, xNegative, scale);
+    // Opposite signs: the larger magnitude gives the sign.
+    if (x >= y)
+        return makeRounded(x - y, xNegative, scale);
+    return makeRounded(y - x, yNegative, scale);
 }
 
 SecondsValue SecondsValue::operator-(const SecondsValue& other) const
@@ -305,22 +395,13 @@ SecondsValue SecondsValue::operator*(const SecondsValue& other) const
     int scale = m_scale + other.m_scale;
     constexpr Magnitude Narrow = Magnitude(1) << 64;
     if (a < Narrow && b < Narrow) {
-        // Both factors fit 64 bits (every duration and rounding step does): the product fits 128,
-        // and makeExact drops its trailing zeros and judges the range.
-        return makeExact(a * b, negative, scale);
+        // Both factors fit 64 bits (every duration and rounding step does): the product fits 128.
+        const Magnitude product = a * b;
+        if (product < Limit && scale <= MaxScale)
+            return makeExact(product, negative, scale);
+        return makeRounded(Wide::of(product), negative, scale);
     }
-    Wide product = multiplyWide(a, b);
-    // The exact product may carry many trailing zeros (10^27 x 0.1234...): drop them before judging range.
-    while (scale > 0 && !product.isZero()) {
-        Wide trial = product;
-        if (trial.divideBy(10) != 0)
-            break;
-        product = trial;
-        --scale;
-    }
-    if (!product.fitsMagnitude())
-        return invalid();
-    return makeExact(product.low(), negative, scale);
+    return makeRounded(multiplyWide(a, b), negative, scale);
 }
 
 SecondsValue SecondsValue::operator/(const SecondsValue& other) const

@@ -15,10 +15,12 @@ __extension__ typedef unsigned __int128 SecondsMagnitude;
 
 // value = mantissa / 10^scale, with |mantissa| < 10^28 and 0 <= scale <= 28.
 //
-// +, - and * are exact. Division rounds the quotient to 28 significant digits (and at most 28
-// decimals), half to even. A result that cannot be held in that range makes the value invalid
-// (isValid() is false); invalid is sticky through every later operation, so an overflow is seen
-// where the result is used instead of wrapping silently.
+// Every operation (+, -, *, /) gives the exact result when it fits 28 significant digits and at most
+// 28 decimals, and otherwise that result rounded half to even to 28 significant digits (fewer when
+// the 28 decimals run out first): the rule of a 28-digit decimal context. Only a result whose integer
+// part needs more than 28 digits makes the value invalid (isValid() is false); invalid is sticky
+// through every later operation, so an overflow is seen where the result is used instead of
+// wrapping silently.
 //
 // A default-constructed value is 0: a running total "with no value yet" counts as 0 in every sum.
 class SecondsValue

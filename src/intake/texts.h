@@ -33,4 +33,20 @@ inline const QString DvdChannelsNote =
     QStringLiteral(u"DVD-VideoのLPCMは%1Bit/%2Hzでは%3chまでです(このファイルは%4ch)。");
 inline const QString DvdBitRateNote =
     QStringLiteral(u"ビットレート%1 kbpsが、DVD-VideoのLPCMの上限6,144 kbpsを超えています。");
+
+// The status text that ends a drop cut short by a refused file, and by a full table (32767 rows).
+inline const QString DropFailed = QStringLiteral(u"エラーが発生！やり直してください");
+inline const QString TooManyTracks = QStringLiteral(u"曲数が上限(32767曲)に達しました");
+
+// Advisory texts on the totals and on a refused extensible file: they explain, they change nothing.
+inline const QString DiscShare = QStringLiteral(u"1層ディスク(4,700,372,992バイト)の%1%、2層ディスク(8,543,666,"
+                                                u"176バイト)の%2%です。映像とディスクの管理情報は含みません。");
+inline const QString OverSingleLayer = QStringLiteral(u"1層ディスクの容量を超えています。");
+inline const QString OverDualLayer = QStringLiteral(u"2層ディスクの容量も超えています。");
+inline const QString ManyChapters =
+    QStringLiteral(u"99曲を超えています。多くのオーサリングツールやプレーヤーが扱えるチャプターは99までです。プロジェク"
+                   u"トにはすべての曲が書き出されます。");
+inline const QString ExtensibleAdvice = QStringLiteral(
+    u"このファイルは拡張形式(WAVE_FORMAT_EXTENSIBLE)で、24Bitのファイルによく使われます。編集ソフトで標準のPCM(WAVE_"
+    u"FORMAT_PCM)として書き出し直してから、ドロップしてください。");
 } // namespace IntakeTexts

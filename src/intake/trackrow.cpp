@@ -1,8 +1,8 @@
 // Forms the texts of a new table row from one dropped path, refusing paths the project file cannot hold.
 #include "trackrow.h"
 
+#include "intake/texts.h"
 #include "numbertexts.h"
-#include "texts.h"
 
 #include <QDir>
 #include <QStringEncoder>
@@ -45,10 +45,17 @@ TrackIntake inspectTrack(const QString& path)
         return intake;
 
     const SecondsValue& d = *info.duration;
+    const SecondsValue seconds = Marume(d, 2, 9);
+    // Every header's duration and its rounding are in range; should one ever not be, the file is
+    // refused rather than listed with an empty seconds text that would shift every later start time.
+    if (!d.isValid() || !seconds.isValid()) {
+        intake.report = WavReport{WavReport::Kind::MessageBox, name + IntakeTexts::NoDuration};
+        return intake;
+    }
     TrackRow row;
     row.name = name;
     row.time = TimeText(trackTimeFields(d));
-    row.seconds = decimalText(Marume(d, 2, 9));
+    row.seconds = decimalText(seconds);
     // The inspection asks the open file for its length once the walk is done, which is the length
     // the file system reports after the inspection.
     row.size = integerText(info.header.fileSize);

@@ -1,8 +1,8 @@
 // Walks a RIFF WAVE header to the "data" chunk and turns its fields into a duration or a rejection.
 #include "wavinspection.h"
 
+#include "intake/texts.h"
 #include "numbertexts.h"
-#include "texts.h"
 
 #include <QFile>
 #include <QIODevice>

@@ -1,10 +1,9 @@
-// The Create command: refuse mixed formats, write the project and the title list, say where they went.
 #include "createproject.h"
 
+#include "output/texts.h"
 #include "projectwriter.h"
 #include "table/formatcheck.h"
 #include "table/tracktable.h"
-#include "texts.h"
 
 namespace {
 
@@ -17,7 +16,7 @@ CreateOutcome failed(const QString& fileName)
 
 CreateOutcome CreateProject(const TrackTable& table, const QString& programDir, bool writeTitleList)
 {
-    if (CheckUniformFormat(table) == 1)
+    if (CheckUniformFormat(table))
         return {CreateOutcome::Result::Refused, OutputTexts::NotUniform};
     if (table.rowCount() == 0)
         return {CreateOutcome::Result::NothingToDo, {}};

@@ -1,9 +1,8 @@
-// Writes the authoring tool's project file and the title list from the track table.
 #include "projectwriter.h"
 
 #include "intake/numbertexts.h"
+#include "output/texts.h"
 #include "table/tracktable.h"
-#include "texts.h"
 
 #include <QDir>
 #include <QSaveFile>

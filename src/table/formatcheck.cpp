@@ -1,8 +1,7 @@
-// The DVD-Video LPCM format judgement and the check that all tracks share one format.
 #include "formatcheck.h"
 
 #include "intake/numbertexts.h"
-#include "texts.h"
+#include "table/texts.h"
 #include "tracktable.h"
 
 #include <climits>
@@ -37,31 +36,31 @@ int FormatCode(const TrackTable& table, int row)
     return int(rounded);
 }
 
-int CheckDvdFormat(const TrackTable& table)
+bool CheckDvdFormat(const TrackTable& table)
 {
     const int n = table.rowCount();
     for (int k = 0; k < n; ++k) {
         if (!isAcceptedCode(FormatCode(table, k)))
-            return 1;
+            return true;
     }
-    return 0;
+    return false;
 }
 
-int CheckUniformFormat(const TrackTable& table)
+bool CheckUniformFormat(const TrackTable& table)
 {
     const int n = table.rowCount();
     for (int k = 1; k < n; ++k) {
         const double bitsBefore = parseTableText(table.text(TrackTable::Bits, k - 1));
         const double bits = parseTableText(table.text(TrackTable::Bits, k));
         if (bitsBefore != bits)
-            return 1;
+            return true;
         // Only the earlier rate is rounded; the later one is compared as parsed.
         const double rateBefore = roundHalfUp(parseTableText(table.text(TrackTable::Rate, k - 1)));
         const double rate = parseTableText(table.text(TrackTable::Rate, k));
         if (rateBefore != rate)
-            return 1;
+            return true;
     }
-    return 0;
+    return false;
 }
 
 CreateState EnableCreate()
@@ -76,5 +75,5 @@ CreateState DisableCreate()
 
 CreateState judgeDvdFormat(const TrackTable& table)
 {
-    return CheckDvdFormat(table) == 1 ? DisableCreate() : EnableCreate();
+    return CheckDvdFormat(table) ? DisableCreate() : EnableCreate();
 }

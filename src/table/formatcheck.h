@@ -8,10 +8,10 @@ class TrackTable;
 // bits + rate parsed as binary doubles, rounded to the nearest 32-bit integer: 48016, 48024, 96024
 // are the accepted DVD-Video LPCM formats.
 int FormatCode(const TrackTable& table, int row);
-// 1 when some row's FormatCode is not an accepted one, else 0 (also for an empty table).
-int CheckDvdFormat(const TrackTable& table);
-// 1 when two neighbouring rows differ in bits or in rate, else 0.
-int CheckUniformFormat(const TrackTable& table);
+// True when some row's FormatCode is not an accepted one (never for an empty table).
+bool CheckDvdFormat(const TrackTable& table);
+// True when two neighbouring rows differ in bits or in rate.
+bool CheckUniformFormat(const TrackTable& table);
 
 // What EnableCreate and DisableCreate set: CreateEnabled and the status text.
 struct CreateState
@@ -21,5 +21,5 @@ struct CreateState
 };
 CreateState EnableCreate();
 CreateState DisableCreate();
-// DisableCreate() when CheckDvdFormat is 1, else EnableCreate().
+// DisableCreate() when CheckDvdFormat finds a row outside the accepted formats, else EnableCreate().
 CreateState judgeDvdFormat(const TrackTable& table);

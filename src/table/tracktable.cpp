@@ -1,9 +1,8 @@
-// The one store of track data: the ordered rows of texts that the eight list columns show.
 #include "tracktable.h"
 
 #include "intake/advisory.h"
 #include "intake/numbertexts.h"
-#include "texts.h"
+#include "table/texts.h"
 
 #include <algorithm>
 #include <utility>
@@ -12,7 +11,7 @@ TrackTable::TrackTable(QObject* parent) : QAbstractTableModel(parent) {}
 
 int TrackTable::rowCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : int(m_rows.size());
+    return parent.isValid() ? 0 : int(m_tracks.size());
 }
 
 int TrackTable::columnCount(const QModelIndex& parent) const
@@ -80,9 +79,9 @@ QString TrackTable::headerCaption(Column column)
 
 QString TrackTable::text(Column column, int row) const
 {
-    if (row < 0 || row >= m_rows.size())
+    if (row < 0 || row >= m_tracks.size())
         return {};
-    const TrackRow& r = m_rows.at(row);
+    const TrackRow& r = m_tracks.at(row).texts;
     switch (column) {
     case Name:
         return r.name;
@@ -108,9 +107,9 @@ QString TrackTable::text(Column column, int row) const
 
 TrackRow TrackTable::row(int row) const
 {
-    if (row < 0 || row >= m_rows.size())
+    if (row < 0 || row >= m_tracks.size())
         return {};
-    TrackRow r = m_rows.at(row);
+    TrackRow r = m_tracks.at(row).texts;
     r.elapsed = text(Elapsed, row);
     return r;
 }
@@ -122,25 +121,25 @@ int TrackTable::elapsedCount() const
 
 std::optional<WavHeader> TrackTable::header(int row) const
 {
-    if (row < 0 || row >= m_headers.size())
+    if (row < 0 || row >= m_tracks.size())
         return std::nullopt;
-    return m_headers.at(row);
+    return m_tracks.at(row).header;
 }
 
 QString TrackTable::advisory(Column column, int row) const
 {
-    if (row < 0 || row >= m_rows.size())
+    if (row < 0 || row >= m_tracks.size())
         return {};
     switch (column) {
     case Name: {
-        const std::optional<WavHeader>& h = m_headers.at(row);
+        const std::optional<WavHeader>& h = m_tracks.at(row).header;
         return h ? headerAdvice(*h) : QString();
     }
     case Bits:
     case Rate: {
         if (!marked(column, row))
             return {};
-        const TrackRow& first = m_rows.first();
+        const TrackRow& first = m_tracks.first().texts;
         return TableTexts::DiffersFromFirst.arg(first.bits, first.rate);
     }
     default:
@@ -150,16 +149,18 @@ QString TrackTable::advisory(Column column, int row) const
 
 bool TrackTable::marked(Column column, int row) const
 {
-    if (row < 0 || row >= m_rows.size())
+    if (row < 0 || row >= m_tracks.size())
         return false;
     switch (column) {
-    case Name:
-        return m_headers.at(row) && checkHeader(*m_headers.at(row)) != HeaderFlags();
+    case Name: {
+        const std::optional<WavHeader>& h = m_tracks.at(row).header;
+        return h && checkHeader(*h) != HeaderFlags();
+    }
     // Row 0 is what the others are compared with, so it is never marked here.
     case Bits:
-        return m_rows.at(row).bits != m_rows.first().bits;
+        return m_tracks.at(row).texts.bits != m_tracks.first().texts.bits;
     case Rate:
-        return m_rows.at(row).rate != m_rows.first().rate;
+        return m_tracks.at(row).texts.rate != m_tracks.first().texts.rate;
     default:
         return false;
     }
@@ -167,46 +168,52 @@ bool TrackTable::marked(Column column, int row) const
 
 void TrackTable::firstRowChanged()
 {
-    if (!m_rows.isEmpty()) {
-        emit dataChanged(index(0, Bits), index(int(m_rows.size()) - 1, Rate),
+    if (!m_tracks.isEmpty()) {
+        emit dataChanged(index(0, Bits), index(int(m_tracks.size()) - 1, Rate),
                          {Qt::ToolTipRole, Qt::AccessibleDescriptionRole, MarkRole});
     }
 }
 
-void TrackTable::appendRows(const QList<TrackRow>& rows, const QList<WavHeader>& headers)
+void TrackTable::appendTracks(const QList<Track>& tracks)
 {
     // Callers stop a drop at MaxRows and tell the user; anything still beyond it is dropped here so
     // row positions never leave the 16-bit range.
-    const qsizetype room = std::max<qsizetype>(0, MaxRows - m_rows.size());
-    const qsizetype count = std::min(rows.size(), room);
+    const qsizetype room = std::max<qsizetype>(0, MaxRows - m_tracks.size());
+    const qsizetype count = std::min(tracks.size(), room);
     if (count == 0)
         return;
-    const int first = int(m_rows.size());
+    const int first = int(m_tracks.size());
     beginInsertRows({}, first, first + int(count) - 1);
-    m_rows.reserve(m_rows.size() + count);
-    m_headers.reserve(m_headers.size() + count);
+    m_tracks.reserve(m_tracks.size() + count);
     for (qsizetype i = 0; i < count; ++i) {
-        m_rows.append(rows.at(i));
+        m_tracks.append(tracks.at(i));
         // A new row has no start time until the next CalcTotals.
-        m_rows.last().elapsed.clear();
-        m_headers.append(i < headers.size() ? std::optional<WavHeader>(headers.at(i)) : std::nullopt);
+        m_tracks.last().texts.elapsed.clear();
     }
     // Rows already there keep their marks: row 0 stays what it was.
     endInsertRows();
 }
 
+void TrackTable::appendRows(const QList<TrackRow>& rows)
+{
+    QList<Track> tracks;
+    tracks.reserve(rows.size());
+    for (const TrackRow& row : rows)
+        tracks.append(Track{row, std::nullopt});
+    appendTracks(tracks);
+}
+
 void TrackTable::appendRow(const TrackRow& row)
 {
-    appendRows({row});
+    appendTracks({Track{row, std::nullopt}});
 }
 
 void TrackTable::removeTrack(int row)
 {
-    if (row < 0 || row >= m_rows.size())
+    if (row < 0 || row >= m_tracks.size())
         return;
     beginRemoveRows({}, row, row);
-    m_rows.removeAt(row);
-    m_headers.removeAt(row);
+    m_tracks.removeAt(row);
     // The elapsed column loses its text at this row too, so the texts after it move up with their rows.
     if (row < m_elapsedCount)
         --m_elapsedCount;
@@ -217,14 +224,13 @@ void TrackTable::removeTrack(int row)
 
 void TrackTable::swapWithNext(int row)
 {
-    if (row < 0 || row + 1 >= m_rows.size())
+    if (row < 0 || row + 1 >= m_tracks.size())
         return;
     beginMoveRows({}, row + 1, row + 1, {}, row);
-    m_rows.swapItemsAt(row, row + 1);
-    m_headers.swapItemsAt(row, row + 1);
+    m_tracks.swapItemsAt(row, row + 1);
     // elapsed is not part of the swap: it holds start positions on the disc, which stay where they are
     // until CalcTotals recomputes them for the new order.
-    std::swap(m_rows[row].elapsed, m_rows[row + 1].elapsed);
+    std::swap(m_tracks[row].texts.elapsed, m_tracks[row + 1].texts.elapsed);
     endMoveRows();
     if (row < m_elapsedCount)
         emit dataChanged(index(row, Elapsed), index(std::min(row + 1, m_elapsedCount - 1), Elapsed));
@@ -238,9 +244,9 @@ void TrackTable::CalcTotals()
     // total time depend on that in their last digit (27.57 + 30.01 + 12.5 gives hundredths 7, not 8).
     double running = 0.0;
     double sizesum = 0.0;
-    const int n = int(m_rows.size());
+    const int n = int(m_tracks.size());
     for (int k = 0; k < n; ++k) {
-        TrackRow& r = m_rows[k];
+        TrackRow& r = m_tracks[k].texts;
         r.elapsed = decimalText(Marume(running, 2, 9));
         running += parseTableText(r.seconds);
         sizesum += parseTableText(r.size);

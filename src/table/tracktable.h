@@ -1,7 +1,7 @@
 // The one store of track data: the ordered rows of texts that the eight list columns show.
 #pragma once
 
-#include "intake/trackrow.h"
+#include "intake/track.h"
 
 #include <QAbstractTableModel>
 #include <QList>
@@ -48,7 +48,7 @@ public:
         MarkRole = Qt::UserRole + 1,
     };
 
-    // Row positions were 16-bit signed integers in the product's first form; the limit stays.
+    // Row positions stay within 16-bit signed integers: at most 32767 rows.
     static constexpr int MaxRows = 32767;
 
     explicit TrackTable(QObject* parent = nullptr);
@@ -76,11 +76,12 @@ public:
     QString advisory(Column column, int row) const;
     bool marked(Column column, int row) const;
 
-    // Appends rows at the end in one insertion (elapsed is not taken from them). Rows that would take
-    // the table past MaxRows are left out: callers stop a drop at the limit and tell the user.
-    // headers[k], where given, is the header read for rows[k]; it travels with its row and feeds
-    // the advisory texts only. Rows without one carry no header advice.
-    void appendRows(const QList<TrackRow>& rows, const QList<WavHeader>& headers = {});
+    // Appends tracks at the end in one insertion (elapsed is not taken from them). Tracks that would
+    // take the table past MaxRows are left out: callers stop a drop at the limit and tell the user.
+    // A track's header travels with its row and feeds the advisory texts only.
+    void appendTracks(const QList<Track>& tracks);
+    // Rows without a header, which carry no header advice.
+    void appendRows(const QList<TrackRow>& rows);
     void appendRow(const TrackRow& row);
     // Removes a row from all eight columns; a row outside the table changes nothing.
     void removeTrack(int row);
@@ -100,8 +101,7 @@ private:
     // Views hold no advisory state: a change of row 0 changes the bits and rate marks of every row.
     void firstRowChanged();
 
-    QList<TrackRow> m_rows;
-    QList<std::optional<WavHeader>> m_headers; // in step with m_rows
-    int m_elapsedCount = 0;                    // rows whose elapsed text is current; the rest read as empty
+    QList<Track> m_tracks;
+    int m_elapsedCount = 0; // rows whose elapsed text is current; the rest read as empty
     Totals m_totals;
 };

@@ -1,4 +1,3 @@
-// Draws the table's advisory marks: a warning sign before a marked cell's text, whose texts stay as they are.
 #include "markdelegate.h"
 
 #include "table/tracktable.h"

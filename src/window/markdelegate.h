@@ -5,6 +5,9 @@
 #include <QIcon>
 #include <QStyledItemDelegate>
 
+// Marked values: dark enough to read on the window's background.
+inline const QColor MarkColor(0xC0, 0x00, 0x00);
+
 class MarkDelegate : public QStyledItemDelegate
 {
     Q_OBJECT

@@ -20,9 +20,6 @@ inline const QString Down = QStringLiteral(u"下へ");
 inline const QString TitleList = QStringLiteral(u"曲名リストも作成する");
 
 inline const QString DropHint = QStringLiteral(u"フォームの上にWAVファイルをドラッグ＆ドロップしてください");
-inline const QString DropFailed = QStringLiteral(u"エラーが発生！やり直してください");
-// The table keeps at most TrackTable::MaxRows rows; a drop that reaches the limit stops there.
-inline const QString TooManyTracks = QStringLiteral(u"曲数が上限(32767曲)に達しました");
 
 inline const QString ErrorTitle = QStringLiteral(u"エラー");
 
@@ -40,16 +37,6 @@ inline const QString CommandsFrameName = QStringLiteral(u"操作");
 // never change what the window shows or writes.
 // Joins what a control is with its advisory text in an accessible description.
 inline const QString DescriptionJoin = QStringLiteral(u"。");
-inline const QString DiscShare = QStringLiteral(u"1層ディスク(4,700,372,992バイト)の%1%、2層ディスク(8,543,666,"
-                                                u"176バイト)の%2%です。映像とディスクの管理情報は含みません。");
-inline const QString OverSingleLayer = QStringLiteral(u"1層ディスクの容量を超えています。");
-inline const QString OverDualLayer = QStringLiteral(u"2層ディスクの容量も超えています。");
-inline const QString ManyChapters =
-    QStringLiteral(u"99曲を超えています。多くのオーサリングツールやプレーヤーが扱えるチャプターは99までです。プロジェク"
-                   u"トにはすべての曲が書き出されます。");
-inline const QString ExtensibleAdvice = QStringLiteral(
-    u"このファイルは拡張形式(WAVE_FORMAT_EXTENSIBLE)で、24Bitのファイルによく使われます。編集ソフトで標準のPCM(WAVE_"
-    u"FORMAT_PCM)として書き出し直してから、ドロップしてください。");
 
 // What each control does, for screen readers and as tool tips; the captions stay as they are.
 inline const QString CheckDescription =

@@ -446,10 +446,14 @@ private slots:
         QTest::addColumn<int>("target");
         QTest::addColumn<QString>("bits");
         QTest::addColumn<QString>("rate");
+        QTest::addColumn<int>("formatCode");
 
-        QTest::newRow("16/48") << int(DvdTarget::Pcm16_48) << QStringLiteral("16") << QStringLiteral("48000");
-        QTest::newRow("24/48") << int(DvdTarget::Pcm24_48) << QStringLiteral("24") << QStringLiteral("48000");
-        QTest::newRow("24/96") << int(DvdTarget::Pcm24_96) << QStringLiteral("24") << QStringLiteral("96000");
+        QTest::newRow("16/48: 48016") << int(DvdTarget::Pcm16_48) << QStringLiteral("16") << QStringLiteral("48000")
+                                      << 48016;
+        QTest::newRow("24/48: 48024") << int(DvdTarget::Pcm24_48) << QStringLiteral("24") << QStringLiteral("48000")
+                                      << 48024;
+        QTest::newRow("24/96: 96024") << int(DvdTarget::Pcm24_96) << QStringLiteral("24") << QStringLiteral("96000")
+                                      << 96024;
     }
 
     void passesInspection()
@@ -457,6 +461,7 @@ private slots:
         QFETCH(int, target);
         QFETCH(QString, bits);
         QFETCH(QString, rate);
+        QFETCH(int, formatCode);
 
         const QString dir = caseDir();
         const QString source = dir + QStringLiteral("/cd.wav");
@@ -478,7 +483,8 @@ private slots:
         QCOMPARE(intake.header.fileSize, 44 + qint64(intake.header.dataSize));
         TrackTable table;
         table.appendRow(*intake.row);
-        QCOMPARE(CheckDvdFormat(table), 0);
+        QCOMPARE(FormatCode(table, 0), formatCode);
+        QVERIFY(!CheckDvdFormat(table));
     }
 };
 

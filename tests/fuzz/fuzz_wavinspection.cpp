@@ -1,4 +1,6 @@
-// libFuzzer target: any bytes given to the WAV inspection end in a duration or a report, never a crash.
+// libFuzzer target: any bytes given to the WAV inspection end in a duration or a report, never a crash,
+// and an accepted file always has the row texts it will show.
+#include "intake/numbertexts.h"
 #include "intake/wavinspection.h"
 
 #include <QBuffer>
@@ -6,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
@@ -23,6 +26,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (rejected && info.report.text.isEmpty())
         __builtin_trap();
     if (!rejected && (info.bits.isEmpty() || info.rate.isEmpty() || !info.duration->isValid()))
+        __builtin_trap();
+    if (rejected)
+        return 0;
+
+    // An accepted file's row texts are never empty, and the seconds text reads back as the number it shows.
+    const SecondsValue seconds = Marume(*info.duration, 2, 9);
+    const QString secondsText = decimalText(seconds);
+    const QString timeText = TimeText(trackTimeFields(*info.duration));
+    if (secondsText.isEmpty() || timeText.size() < 11 || timeText.contains(u'-'))
+        __builtin_trap();
+    const std::optional<SecondsValue> readBack = SecondsValue::fromText(secondsText);
+    if (!readBack || *readBack != seconds || parseTableText(secondsText) != seconds.toDouble())
         __builtin_trap();
     return 0;
 }

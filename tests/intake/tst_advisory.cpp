@@ -49,6 +49,8 @@ private slots:
     void summary_data();
     void summary();
     void notesNameTheNumbers();
+    void totals_data();
+    void totals();
 };
 
 void TstAdvisory::flags_data()
@@ -138,6 +140,51 @@ void TstAdvisory::notesNameTheNumbers()
         headerNotes(average),
         QStringList{
             u"平均データ速度(176,400バイト/秒)が、サンプリング周波数×ブロック長(48,000×4=192,000バイト/秒)と一致しません。表示の時間はこの平均データ速度から計算されています。"_s});
+}
+
+void TstAdvisory::totals_data()
+{
+    QTest::addColumn<int>("tracks");
+    QTest::addColumn<QString>("sizeText"); // the size total as shown
+    QTest::addColumn<QString>("count");
+    QTest::addColumn<QString>("size");
+    QTest::addColumn<bool>("overSingleLayer");
+
+    const QString manyChapters =
+        u"99曲を超えています。多くのオーサリングツールやプレーヤーが扱えるチャプターは99までです。"
+        u"プロジェクトにはすべての曲が書き出されます。"_s;
+    const auto share = [](const char* single, const char* dual) {
+        return u"1層ディスク(4,700,372,992バイト)の"_s + QLatin1String(single) +
+               u"%、2層ディスク(8,543,666,176バイト)の"_s + QLatin1String(dual) +
+               u"%です。映像とディスクの管理情報は含みません。"_s;
+    };
+    const QString overSingle = u"1層ディスクの容量を超えています。"_s;
+    const QString overDual = u"2層ディスクの容量も超えています。"_s;
+
+    QTest::newRow("empty table, empty size -> nothing") << 0 << QString() << QString() << QString() << false;
+    QTest::newRow("99 tracks -> no chapter note") << 99 << u"0"_s << QString() << QString() << false;
+    QTest::newRow("100 tracks -> chapter note") << 100 << u"1,000"_s << manyChapters << share("0.0", "0.0") << false;
+    QTest::newRow("5,293,044 bytes -> share only") << 2 << u"5,293,044"_s << QString() << share("0.1", "0.1") << false;
+    QTest::newRow("exactly a single layer -> not over")
+        << 1 << u"4,700,372,992"_s << QString() << share("100.0", "55.0") << false;
+    QTest::newRow("one byte more -> over a single layer, marked")
+        << 1 << u"4,700,372,993"_s << QString() << overSingle + share("100.0", "55.0") << true;
+    QTest::newRow("over a dual layer too")
+        << 3 << u"9,000,000,000"_s << QString() << overSingle + overDual + share("191.5", "105.3") << true;
+}
+
+void TstAdvisory::totals()
+{
+    QFETCH(int, tracks);
+    QFETCH(QString, sizeText);
+    QFETCH(QString, count);
+    QFETCH(QString, size);
+    QFETCH(bool, overSingleLayer);
+
+    const TotalsAdvice advice = totalsAdvice(tracks, sizeText);
+    QCOMPARE(advice.count, count);
+    QCOMPARE(advice.size, size);
+    QCOMPARE(advice.overSingleLayer, overSingleLayer);
 }
 
 QTEST_GUILESS_MAIN(TstAdvisory)

@@ -135,8 +135,22 @@ void TstSecondsvalue::arithmetic_data()
                                         << "";
     QTest::newRow("difference past 28 digits") << QChar(u'-') + Nines28 << QChar(u'-') << "1"
                                                << "";
-    QTest::newRow("sum needing 29 significant digits") << "1" << QChar(u'+') << Tiny << "";
-    QTest::newRow("large plus smallest unit, beyond 128 bits when aligned") << TenPow27 << QChar(u'+') << Tiny << "";
+    QTest::newRow("sum needing 29 digits keeps the nearest 28") << "9999.979166666666666666666667" << QChar(u'+') << "9"
+                                                                << "10008.97916666666666666666667";
+    QTest::newRow("negative sum rounds by magnitude") << "-9999.979166666666666666666667" << QChar(u'-') << "9"
+                                                      << "-10008.97916666666666666666667";
+    QTest::newRow("1 plus the smallest unit rounds to 1") << "1" << QChar(u'+') << Tiny << "1";
+    QTest::newRow("large plus smallest unit, beyond 128 bits when aligned")
+        << TenPow27 << QChar(u'+') << Tiny << "1000000000000000000000000000";
+    QTest::newRow("large minus smallest unit carries back to 10^27")
+        << TenPow27 << QChar(u'-') << Tiny << "1000000000000000000000000000";
+    QTest::newRow("smallest unit minus large") << Tiny << QChar(u'-') << TenPow27 << "-1000000000000000000000000000";
+    QTest::newRow("tie in a sum keeps the even last digit") << "9999999999999999999999999998" << QChar(u'+') << "0.5"
+                                                            << "9999999999999999999999999998";
+    QTest::newRow("over a tie in a sum rounds up") << "9999999999999999999999999998" << QChar(u'+') << "0.51"
+                                                   << "9999999999999999999999999999";
+    QTest::newRow("tie in a sum carrying into a 29th integer digit") << Nines28 << QChar(u'+') << "0.5"
+                                                                     << "";
 
     QTest::newRow("product with trailing zeros removed") << "0.5" << QChar(u'*') << "0.2"
                                                          << "0.1";
@@ -147,8 +161,13 @@ void TstSecondsvalue::arithmetic_data()
                                       << "-5400";
     QTest::newRow("product past 28 digits") << Nines28 << QChar(u'*') << "10"
                                             << "";
-    QTest::newRow("product needing 32 decimals") << "0.0000000000000001" << QChar(u'*') << "0.0000000000000001"
-                                                 << "";
+    QTest::newRow("product needing 32 decimals rounds to 0")
+        << "0.0000000000000001" << QChar(u'*') << "0.0000000000000001"
+        << "0";
+    QTest::newRow("product just over a whole number") << "0.6666666666666666666666666667" << QChar(u'*') << "3"
+                                                      << "2";
+    QTest::newRow("product tie carries across every digit") << "1.5" << QChar(u'*') << "0.3333333333333333333333333333"
+                                                            << "0.5";
     QTest::newRow("product of the largest values") << Nines28 << QChar(u'*') << Nines28 << "";
 
     QTest::newRow("1/3 to 28 decimals") << "1" << QChar(u'/') << "3"

@@ -80,30 +80,30 @@ void TstFormatcheck::formatCode()
 void TstFormatcheck::checks_data()
 {
     QTest::addColumn<QList<Format>>("formats");
-    QTest::addColumn<int>("dvd");
-    QTest::addColumn<int>("uniform");
+    QTest::addColumn<bool>("dvd");     // some row is not a DVD-Video format
+    QTest::addColumn<bool>("uniform"); // neighbours differ
 
-    QTest::newRow("16/48 passes") << QList<Format>{f16at48} << 0 << 0;
-    QTest::newRow("24/48 passes") << QList<Format>{f24at48} << 0 << 0;
-    QTest::newRow("24/96 passes") << QList<Format>{f24at96, f24at96, f24at96} << 0 << 0;
-    QTest::newRow("16/44.1 (44116) fails") << QList<Format>{f16at44} << 1 << 0;
-    QTest::newRow("44116 after passing rows still fails") << QList<Format>{f16at48, f16at48, f16at44} << 1 << 1;
+    QTest::newRow("16/48 passes") << QList<Format>{f16at48} << false << false;
+    QTest::newRow("24/48 passes") << QList<Format>{f24at48} << false << false;
+    QTest::newRow("24/96 passes") << QList<Format>{f24at96, f24at96, f24at96} << false << false;
+    QTest::newRow("16/44.1 (44116) fails") << QList<Format>{f16at44} << true << false;
+    QTest::newRow("44116 after passing rows still fails") << QList<Format>{f16at48, f16at48, f16at44} << true << true;
     QTest::newRow("mixed 48016 and 96024 pass the DVD check, not uniformity")
-        << QList<Format>{f16at48, f24at96} << 0 << 1;
-    QTest::newRow("16/48 then 24/48: same rate, bits differ") << QList<Format>{f16at48, f24at48} << 0 << 1;
-    QTest::newRow("only the last neighbours differ") << QList<Format>{f24at96, f24at96, f24at48} << 0 << 1;
+        << QList<Format>{f16at48, f24at96} << false << true;
+    QTest::newRow("16/48 then 24/48: same rate, bits differ") << QList<Format>{f16at48, f24at48} << false << true;
+    QTest::newRow("only the last neighbours differ") << QList<Format>{f24at96, f24at96, f24at48} << false << true;
     QTest::newRow("any pair summing to an accepted code passes (8 bits at 48008 Hz)")
-        << QList<Format>{{u"8"_s, u"48008"_s}} << 0 << 0;
+        << QList<Format>{{u"8"_s, u"48008"_s}} << false << false;
     QTest::newRow("equal rates beyond 32 bits: wrong format, still uniform")
-        << QList<Format>{{u"16"_s, u"4294967295"_s}, {u"16"_s, u"4294967295"_s}} << 1 << 0;
-    QTest::newRow("empty table passes both") << QList<Format>{} << 0 << 0;
+        << QList<Format>{{u"16"_s, u"4294967295"_s}, {u"16"_s, u"4294967295"_s}} << true << false;
+    QTest::newRow("empty table passes both") << QList<Format>{} << false << false;
 }
 
 void TstFormatcheck::checks()
 {
     QFETCH(QList<Format>, formats);
-    QFETCH(int, dvd);
-    QFETCH(int, uniform);
+    QFETCH(bool, dvd);
+    QFETCH(bool, uniform);
 
     TrackTable table;
     fill(table, formats);
@@ -111,8 +111,8 @@ void TstFormatcheck::checks()
     QCOMPARE(CheckDvdFormat(table), dvd);
     QCOMPARE(CheckUniformFormat(table), uniform);
     const CreateState state = judgeDvdFormat(table);
-    QCOMPARE(state.createEnabled, dvd == 0);
-    QCOMPARE(state.statusText, dvd == 0 ? readyText : notDvdText);
+    QCOMPARE(state.createEnabled, !dvd);
+    QCOMPARE(state.statusText, dvd ? notDvdText : readyText);
 }
 
 void TstFormatcheck::createStates()

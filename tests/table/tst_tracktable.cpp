@@ -471,7 +471,7 @@ void TstTracktable::headerAdviceTravelsWithItsRow()
     WavHeader cut = soundHeader(192000);
     cut.fileSize -= 1920; // the file ends before its data does
     // The third row comes without a header (as from a caller that has none): it carries no advice.
-    table.appendRows({track(0, u"1"_s), track(1, u"1"_s), track(2, u"1"_s)}, {soundHeader(192000), cut});
+    table.appendTracks({{track(0, u"1"_s), soundHeader(192000)}, {track(1, u"1"_s), cut}, {track(2, u"1"_s), {}}});
 
     const auto nameTip = [&](int k) { return table.index(k, TrackTable::Name).data(Qt::ToolTipRole); };
     const auto nameMark = [&](int k) { return table.index(k, TrackTable::Name).data(TrackTable::MarkRole).toBool(); };

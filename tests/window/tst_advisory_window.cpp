@@ -1,10 +1,7 @@
 // Drives the real window for its advisory side: marks and tips on tracks, totals and status, read as
 // a screen reader reads them, with every text, state and output left as it was; and the keyboard.
 #include "output/createproject.h"
-#include "table/tracktable.h"
-#include "window/form1.h"
-
-#include "wavbuilder.h"
+#include "windowfixture.h"
 
 #include <QAccessible>
 #include <QCheckBox>
@@ -14,21 +11,13 @@
 #include <QListView>
 #include <QMimeData>
 #include <QPushButton>
-#include <QStatusBar>
-#include <QTemporaryDir>
 #include <QtTest>
-
-#include <memory>
 
 Q_DECLARE_METATYPE(WavShape)
 
 using namespace Qt::StringLiterals;
 
 namespace {
-
-const QString ReadyText = u"DVD_VideoのWavデータです。プロジェクトファイルが作成できます! "_s;
-const QString ErrorText = u"エラーが発生！やり直してください"_s;
-const QString NotUniformText = u"Wavファイルが揃っていません！Bit・S_周波数をチェック！"_s;
 
 // What a screen reader is told about a control or a list cell besides its name.
 QString description(QAccessibleInterface* iface)
@@ -46,9 +35,8 @@ QString cellDescription(QListView* view, int row)
     QAccessibleInterface* list = QAccessible::queryAccessibleInterface(view);
     if (!list || !list->tableInterface())
         return u"<no table>"_s;
-    // Qt 6.4 shows a list as a table of every model column; later versions as its own column alone.
-    QAccessibleTableInterface* table = list->tableInterface();
-    return description(table->cellAt(row, table->columnCount() > 1 ? view->modelColumn() : 0));
+    // Each list is offered as a table of its own column alone.
+    return description(list->tableInterface()->cellAt(row, 0));
 }
 
 bool marked(QListView* view, int row)
@@ -64,7 +52,7 @@ QByteArray fileBytes(const QString& path)
 
 } // namespace
 
-class TstAdvisoryWindow : public QObject
+class TstAdvisoryWindow : public WindowFixture
 {
     Q_OBJECT
 
@@ -83,22 +71,6 @@ private slots:
     void keys_data();
     void keys();
     void tabRunsInReadingOrder();
-
-private:
-    QString wav(const QString& name, const WavShape& shape);
-    // A file of the given format whose audio is only a length: no disk is spent on it.
-    QString sparseWav(const QString& name, qint16 bits, qint32 rate, qint32 dataSize);
-    void drop(const QStringList& paths);
-    QListView* list(int number) const;
-    QStringList column(int number) const;
-    QLabel* label(const char* name) const;
-    QLabel* statusLabel() const;
-    QPushButton* button(const char* name) const;
-    void select(int row);
-
-    std::unique_ptr<QTemporaryDir> m_dir;
-    QString m_programDir;
-    std::unique_ptr<Form1> m_window;
 };
 
 void TstAdvisoryWindow::initTestCase()
@@ -108,87 +80,12 @@ void TstAdvisoryWindow::initTestCase()
 
 void TstAdvisoryWindow::init()
 {
-    m_dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_dir->isValid());
-    m_programDir = m_dir->filePath(u"program"_s);
-    QVERIFY(QDir().mkpath(m_programDir));
-    m_window = std::make_unique<Form1>(m_programDir);
-    m_window->show();
-    m_window->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    startWindow();
 }
 
 void TstAdvisoryWindow::cleanup()
 {
-    m_window.reset();
-    m_dir.reset();
-}
-
-QString TstAdvisoryWindow::wav(const QString& name, const WavShape& shape)
-{
-    const QString path = m_dir->filePath(name);
-    if (!writeWav(path, shape))
-        qFatal("cannot write a test file");
-    return path;
-}
-
-QString TstAdvisoryWindow::sparseWav(const QString& name, qint16 bits, qint32 rate, qint32 dataSize)
-{
-    WavShape shape = pcmShape(bits, rate, 2, dataSize);
-    shape.dataBytes = 0;
-    const QString path = m_dir->filePath(name);
-    if (!writeSparse(path, wavBytes(shape), 44 + qint64(dataSize)))
-        qFatal("cannot write a sparse test file");
-    return path;
-}
-
-void TstAdvisoryWindow::drop(const QStringList& paths)
-{
-    QMimeData data;
-    QList<QUrl> urls;
-    for (const QString& path : paths)
-        urls.append(QUrl::fromLocalFile(path));
-    data.setUrls(urls);
-    QDragEnterEvent enter(QPoint(4, 4), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(m_window.get(), &enter);
-    QDropEvent event(QPointF(4, 4), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(m_window.get(), &event);
-}
-
-QListView* TstAdvisoryWindow::list(int number) const
-{
-    return m_window->findChild<QListView*>(u"List"_s + QString::number(number));
-}
-
-QStringList TstAdvisoryWindow::column(int number) const
-{
-    const QListView* view = list(number);
-    QStringList texts;
-    for (int row = 0; row < view->model()->rowCount(); ++row)
-        texts.append(view->model()->index(row, view->modelColumn()).data().toString());
-    return texts;
-}
-
-QLabel* TstAdvisoryWindow::label(const char* name) const
-{
-    return m_window->findChild<QLabel*>(QString::fromLatin1(name));
-}
-
-QLabel* TstAdvisoryWindow::statusLabel() const
-{
-    return m_window->findChild<QStatusBar*>(u"StatusBar1"_s)->findChild<QLabel*>();
-}
-
-QPushButton* TstAdvisoryWindow::button(const char* name) const
-{
-    return m_window->findChild<QPushButton*>(QString::fromLatin1(name));
-}
-
-void TstAdvisoryWindow::select(int row)
-{
-    QListView* view = list(1);
-    const QModelIndex index = view->model()->index(row, 0);
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(index).center());
+    stopWindow();
 }
 
 void TstAdvisoryWindow::mismatchAndCapacityMarkedOutputsUnchanged()
@@ -198,32 +95,32 @@ void TstAdvisoryWindow::mismatchAndCapacityMarkedOutputsUnchanged()
           sparseWav(u"c.wav"_s, 16, 48000, 1920000000)});
 
     // Everything shown is what it is without any advice.
-    QCOMPARE(column(1), (QStringList{u"a.wav"_s, u"b.wav"_s, u"c.wav"_s}));
-    QCOMPARE(column(2), (QStringList{u"02:46:40:00"_s, u"00:45:00:00"_s, u"02:46:40:00"_s}));
-    QCOMPARE(column(7), (QStringList{u"10000"_s, u"2700"_s, u"10000"_s}));
-    QCOMPARE(column(3), (QStringList{u"0"_s, u"10000"_s, u"12700"_s}));
-    QCOMPARE(column(4), (QStringList{u"1920000044"_s, u"1555200044"_s, u"1920000044"_s}));
-    QCOMPARE(column(5), (QStringList{u"16"_s, u"24"_s, u"16"_s}));
-    QCOMPARE(column(6), (QStringList{u"48000"_s, u"96000"_s, u"48000"_s}));
-    QCOMPARE(label("sokyokusu")->text(), u" 3"_s);
-    QCOMPARE(label("soujikansu")->text(), u"06:18:20:00"_s);
-    QCOMPARE(label("souflsz")->text(), u"5,395,200,132"_s);
-    QCOMPARE(statusLabel()->text(), ReadyText);
+    QCOMPARE(column(TrackTable::Name), (QStringList{u"a.wav"_s, u"b.wav"_s, u"c.wav"_s}));
+    QCOMPARE(column(TrackTable::Time), (QStringList{u"02:46:40:00"_s, u"00:45:00:00"_s, u"02:46:40:00"_s}));
+    QCOMPARE(column(TrackTable::Seconds), (QStringList{u"10000"_s, u"2700"_s, u"10000"_s}));
+    QCOMPARE(column(TrackTable::Elapsed), (QStringList{u"0"_s, u"10000"_s, u"12700"_s}));
+    QCOMPARE(column(TrackTable::Size), (QStringList{u"1920000044"_s, u"1555200044"_s, u"1920000044"_s}));
+    QCOMPARE(column(TrackTable::Bits), (QStringList{u"16"_s, u"24"_s, u"16"_s}));
+    QCOMPARE(column(TrackTable::Rate), (QStringList{u"48000"_s, u"96000"_s, u"48000"_s}));
+    QCOMPARE(labelText("sokyokusu"), u" 3"_s);
+    QCOMPARE(labelText("soujikansu"), u"06:18:20:00"_s);
+    QCOMPARE(labelText("souflsz"), u"5,395,200,132"_s);
+    QCOMPARE(statusText(), ReadyText);
     QVERIFY(button("jikkou")->isEnabled());
 
     // The odd row out is marked in bits and rate, and a screen reader hears which format row 0 has.
     const QString differs =
         u"1曲目の形式(16Bit / 48000Hz)と異なります。作成するにはすべての曲を同じ形式にしてください。"_s;
-    for (int number : {5, 6}) {
-        QVERIFY(!marked(list(number), 0));
-        QVERIFY(marked(list(number), 1));
-        QVERIFY(!marked(list(number), 2));
-        QCOMPARE(cellDescription(list(number), 1), differs);
-        QCOMPARE(cellDescription(list(number), 2), QString());
+    for (const TrackTable::Column format : {TrackTable::Bits, TrackTable::Rate}) {
+        QVERIFY(!marked(list(format), 0));
+        QVERIFY(marked(list(format), 1));
+        QVERIFY(!marked(list(format), 2));
+        QCOMPARE(cellDescription(list(format), 1), differs);
+        QCOMPARE(cellDescription(list(format), 2), QString());
     }
-    QCOMPARE(cellDescription(list(1), 0), u"2ch / 1,536 kbps"_s);
-    QCOMPARE(cellDescription(list(1), 1), u"2ch / 4,608 kbps"_s);
-    QVERIFY(!marked(list(1), 1));
+    QCOMPARE(cellDescription(list(TrackTable::Name), 0), u"2ch / 1,536 kbps"_s);
+    QCOMPARE(cellDescription(list(TrackTable::Name), 1), u"2ch / 4,608 kbps"_s);
+    QVERIFY(!marked(list(TrackTable::Name), 1));
 
     // The total size is over a single layer: marked, and the tip and description say by how much.
     QLabel* size = label("souflsz");
@@ -236,27 +133,26 @@ void TstAdvisoryWindow::mismatchAndCapacityMarkedOutputsUnchanged()
 
     // Create still refuses the mixed set, as it did before.
     button("jikkou")->click();
-    QCOMPARE(statusLabel()->text(), NotUniformText);
-    QVERIFY(!QFile::exists(m_programDir + u"/MyProject.qvp"_s));
+    QCOMPARE(statusText(), NotUniformText);
+    QVERIFY(!QFile::exists(programDir() + u"/MyProject.qvp"_s));
 
     // Without the odd row: no marks, the size under a single layer and back to the normal colour.
-    select(1);
-    QTest::keyClick(list(1), Qt::Key_Delete);
-    QCOMPARE(column(1), (QStringList{u"a.wav"_s, u"c.wav"_s}));
-    QVERIFY(!marked(list(5), 1) && !marked(list(6), 1));
-    QCOMPARE(label("souflsz")->text(), u"3,840,000,088"_s);
+    clickRow(TrackTable::Name, 1);
+    QTest::keyClick(list(TrackTable::Name), Qt::Key_Delete);
+    QCOMPARE(column(TrackTable::Name), (QStringList{u"a.wav"_s, u"c.wav"_s}));
+    QVERIFY(!marked(list(TrackTable::Bits), 1) && !marked(list(TrackTable::Rate), 1));
+    QCOMPARE(labelText("souflsz"), u"3,840,000,088"_s);
     QVERIFY(!size->toolTip().contains(u"超えています"_s));
     QCOMPARE(size->palette().color(QPalette::WindowText), normal);
 
     // The project is byte for byte the one written from the same rows with no headers at all.
-    const auto* shown = qobject_cast<const TrackTable*>(list(1)->model());
-    QVERIFY(shown);
+    const TrackTable& shown = table();
     TrackTable plain;
-    for (int k = 0; k < shown->rowCount(); ++k)
-        plain.appendRow(shown->row(k));
+    for (int k = 0; k < shown.rowCount(); ++k)
+        plain.appendRow(shown.row(k));
     plain.CalcTotals();
-    QCOMPARE(CreateProject(plain, m_programDir, false).result, CreateOutcome::Result::Written);
-    const QString project = m_programDir + u"/MyProject.qvp"_s;
+    QCOMPARE(CreateProject(plain, programDir(), false).result, CreateOutcome::Result::Written);
+    const QString project = programDir() + u"/MyProject.qvp"_s;
     const QByteArray expected = fileBytes(project);
     QVERIFY(QFile::remove(project));
     button("jikkou")->click();
@@ -297,14 +193,14 @@ void TstAdvisoryWindow::headerDoubts()
     QFETCH(QString, note);
 
     drop({wav(u"t.wav"_s, shape)});
-    QCOMPARE(column(1), QStringList{u"t.wav"_s});
-    QCOMPARE(column(2), QStringList{time});
-    QCOMPARE(marked(list(1), 0), mark);
-    const QString heard = cellDescription(list(1), 0);
+    QCOMPARE(column(TrackTable::Name), QStringList{u"t.wav"_s});
+    QCOMPARE(column(TrackTable::Time), QStringList{time});
+    QCOMPARE(marked(list(TrackTable::Name), 0), mark);
+    const QString heard = cellDescription(list(TrackTable::Name), 0);
     QVERIFY2(heard.startsWith(QString::number(shape.channels) + u"ch / "_s), qPrintable(heard));
     QCOMPARE(heard.contains(u'\n'), mark);
     QVERIFY2(heard.contains(note), qPrintable(heard));
-    QCOMPARE(list(1)->model()->index(0, 0).data(Qt::ToolTipRole).toString(), heard);
+    QCOMPARE(list(TrackTable::Name)->model()->index(0, 0).data(Qt::ToolTipRole).toString(), heard);
 }
 
 // Marked or not, a row sits at the same height in every column, so the table reads across and
@@ -313,13 +209,13 @@ void TstAdvisoryWindow::marksKeepRowsAligned()
 {
     drop({wav(u"a.wav"_s, pcmShape(16, 48000, 2, 1920)), wav(u"b.wav"_s, pcmShape(24, 96000, 2, 5760)),
           wav(u"c.wav"_s, pcmShape(16, 48000, 2, 1921))});
-    QVERIFY(marked(list(1), 2));
-    QVERIFY(marked(list(5), 1));
+    QVERIFY(marked(list(TrackTable::Name), 2));
+    QVERIFY(marked(list(TrackTable::Bits), 1));
 
     for (int row = 0; row < 3; ++row) {
-        const int top = list(1)->visualRect(list(1)->model()->index(row, 0)).top();
-        for (int number = 2; number <= 7; ++number) {
-            QListView* view = list(number);
+        const int top = list(TrackTable::Name)->visualRect(list(TrackTable::Name)->model()->index(row, 0)).top();
+        for (int c = TrackTable::Time; c <= TrackTable::Rate; ++c) {
+            QListView* view = list(TrackTable::Column(c));
             QCOMPARE(view->visualRect(view->model()->index(row, view->modelColumn())).top(), top);
         }
     }
@@ -343,8 +239,8 @@ void TstAdvisoryWindow::refusedStatusTip()
     shape.firstChunkSize = 40;
     drop({wav(u"ok.wav"_s, pcmShape(16, 48000, 2, 1920)), wav(u"x.wav"_s, shape)});
 
-    QCOMPARE(statusLabel()->text(), ErrorText);
-    QCOMPARE(column(1), QStringList{u"ok.wav"_s});
+    QCOMPARE(statusText(), ErrorText);
+    QCOMPARE(column(TrackTable::Name), QStringList{u"ok.wav"_s});
     QVERIFY(button("jikkou")->isEnabled());
     const QString tip = statusLabel()->toolTip();
     QVERIFY(tip.startsWith(ErrorText));
@@ -354,7 +250,7 @@ void TstAdvisoryWindow::refusedStatusTip()
 
     // The next status has its own tip again.
     drop({wav(u"ok2.wav"_s, pcmShape(16, 48000, 2, 1920))});
-    QCOMPARE(statusLabel()->text(), ReadyText);
+    QCOMPARE(statusText(), ReadyText);
     QCOMPARE(statusLabel()->toolTip(), ReadyText);
 }
 
@@ -369,14 +265,14 @@ void TstAdvisoryWindow::manyTracksNoteOnCount()
 
     drop({head});
     QCOMPARE(count->text(), u" 100"_s);
-    QCOMPARE(column(1).size(), 100);
+    QCOMPARE(column(TrackTable::Name).size(), 100);
     QVERIFY(count->toolTip().contains(u"99まで"_s));
     QCOMPARE(description(count), u"総曲数。"_s + count->toolTip());
-    QCOMPARE(statusLabel()->text(), ReadyText);
+    QCOMPARE(statusText(), ReadyText);
     QVERIFY(button("jikkou")->isEnabled());
 
-    select(0);
-    QTest::keyClick(list(1), Qt::Key_Delete);
+    clickRow(TrackTable::Name, 0);
+    QTest::keyClick(list(TrackTable::Name), Qt::Key_Delete);
     QCOMPARE(count->toolTip(), QString());
 }
 
@@ -416,14 +312,14 @@ void TstAdvisoryWindow::keys()
     drop({wav(u"a.wav"_s, pcmShape(16, 48000, 2, 192000)), wav(u"b.wav"_s, pcmShape(16, 48000, 2, 384000)),
           wav(u"c.wav"_s, pcmShape(16, 48000, 2, 576000))});
     if (selected >= 0)
-        select(selected);
-    list(1)->setFocus();
-    QTRY_VERIFY(list(1)->hasFocus());
+        clickRow(TrackTable::Name, selected);
+    list(TrackTable::Name)->setFocus();
+    QTRY_VERIFY(list(TrackTable::Name)->hasFocus());
 
-    QTest::keyClick(list(1), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QTest::keyClick(list(TrackTable::Name), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
 
-    QCOMPARE(column(1), names);
-    const QModelIndexList selection = list(1)->selectionModel()->selectedIndexes();
+    QCOMPARE(column(TrackTable::Name), names);
+    const QModelIndexList selection = list(TrackTable::Name)->selectionModel()->selectedIndexes();
     QCOMPARE(selection.isEmpty() ? -1 : selection.first().row(), selectedAfter);
     // As the buttons do: start times follow the new order, and every column selects the same row.
     QStringList starts{u"0"_s};
@@ -432,11 +328,10 @@ void TstAdvisoryWindow::keys()
         running += names.at(k).front().unicode() - u'a' + 1;
         starts.append(QString::number(running));
     }
-    QCOMPARE(column(3), starts);
-    for (int number : {2, 4, 5, 6, 7}) {
-        const QModelIndexList other = list(number)->selectionModel()->selectedIndexes();
-        QCOMPARE(other.isEmpty() ? -1 : other.first().row(), selectedAfter);
-    }
+    QCOMPARE(column(TrackTable::Elapsed), starts);
+    for (const TrackTable::Column other :
+         {TrackTable::Time, TrackTable::Seconds, TrackTable::Size, TrackTable::Bits, TrackTable::Rate})
+        QCOMPARE(selectedRow(other), selectedAfter);
 }
 
 void TstAdvisoryWindow::tabRunsInReadingOrder()
@@ -446,7 +341,7 @@ void TstAdvisoryWindow::tabRunsInReadingOrder()
         u"itemdel"_s,   u"itemup"_s,     u"List1"_s,   u"List2"_s,    u"List7"_s,  u"List3"_s,
         u"List4"_s,     u"List5"_s,      u"List6"_s,   u"itemdown"_s,
     };
-    QWidget* first = m_window->findChild<QWidget*>(expected.first());
+    QWidget* first = window().findChild<QWidget*>(expected.first());
     first->setFocus(Qt::TabFocusReason);
     QTRY_COMPARE(QApplication::focusWidget(), first);
 
@@ -460,7 +355,7 @@ void TstAdvisoryWindow::tabRunsInReadingOrder()
 
     // Each stop tells a screen reader what it does, beyond its unchanged name.
     for (const QString& name : expected) {
-        QWidget* widget = m_window->findChild<QWidget*>(name);
+        QWidget* widget = window().findChild<QWidget*>(name);
         QVERIFY2(!description(widget).isEmpty(), qPrintable(name));
         QVERIFY2(description(widget) != widget->accessibleName(), qPrintable(name));
     }

@@ -1,49 +1,16 @@
 // Drives the real main window: drops of WAV files, row editing, column sync and the Create command.
-#include "window/form1.h"
-
-#include "wavbuilder.h"
+#include "windowfixture.h"
 
 #include <QCheckBox>
 #include <QDir>
-#include <QGroupBox>
 #include <QLabel>
 #include <QListView>
-#include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QStatusBar>
-#include <QTemporaryDir>
-#include <QTimer>
 #include <QtTest>
 
-#include <memory>
-
-namespace {
-
-const QString ReadyText = QStringLiteral(u"DVD_VideoのWavデータです。プロジェクトファイルが作成できます! ");
-const QString NotDvdText = QStringLiteral(
-    u"DVD_VideoのWavデータ(24Bit/96kHz,24Bit/48kHz,16Bit/48kHz)ではないものがあります。終了して､やり直してください! ");
-const QString ErrorText = QStringLiteral(u"エラーが発生！やり直してください");
-const QString DropHint = QStringLiteral(u"フォームの上にWAVファイルをドラッグ＆ドロップしてください");
-
-// Bytes of audio for the given hundredths of a second in a 16-bit 48000 Hz stereo file.
-qint32 hundredths16(int hundredths)
-{
-    return 1920 * hundredths;
-}
-
-struct SeenBox
-{
-    QString title;
-    QString text;
-    QMessageBox::Icon icon = QMessageBox::NoIcon;
-    int buttonCount = 0;
-};
-
-} // namespace
-
-class TstForm1 : public QObject
+class TstForm1 : public WindowFixture
 {
     Q_OBJECT
 
@@ -85,28 +52,6 @@ private slots:
     void createOnEmptyTableDoesNothing();
     void createFailureKeepsCreateEnabled();
     void quitClosesWindow();
-
-private:
-    QString wav(const QString& name, const WavShape& shape);
-    QString wav16(const QString& name, int hundredths);
-    void drop(QWidget* target, const QStringList& paths);
-    void dropData(QWidget* target, const QMimeData& data);
-    // Closes the next modal message box as soon as the nested event loop runs, recording it.
-    void closeNextMessageBox();
-
-    QListView* list(int number) const;
-    QStringList column(int number) const;
-    int selectedRow(int number) const;
-    QString statusText() const;
-    int statusPointSize() const;
-    QString labelText(const char* name) const;
-    QPushButton* button(const char* name) const;
-    void clickRow(int listNumber, int row);
-
-    std::unique_ptr<QTemporaryDir> m_dir;
-    QString m_programDir;
-    std::unique_ptr<Form1> m_window;
-    QList<SeenBox> m_boxes;
 };
 
 void TstForm1::initTestCase()
@@ -116,116 +61,12 @@ void TstForm1::initTestCase()
 
 void TstForm1::init()
 {
-    m_dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_dir->isValid());
-    m_programDir = m_dir->filePath(QStringLiteral("program"));
-    QVERIFY(QDir().mkpath(m_programDir));
-    m_boxes.clear();
-    m_window = std::make_unique<Form1>(m_programDir);
-    m_window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    startWindow();
 }
 
 void TstForm1::cleanup()
 {
-    m_window.reset();
-    m_dir.reset();
-}
-
-QString TstForm1::wav(const QString& name, const WavShape& shape)
-{
-    const QString path = m_dir->filePath(name);
-    if (!writeWav(path, shape))
-        qFatal("cannot write a test file");
-    return path;
-}
-
-QString TstForm1::wav16(const QString& name, int hundredths)
-{
-    return wav(name, pcmShape(16, 48000, 2, hundredths16(hundredths)));
-}
-
-void TstForm1::drop(QWidget* target, const QStringList& paths)
-{
-    QMimeData data;
-    QList<QUrl> urls;
-    for (const QString& path : paths)
-        urls.append(QUrl::fromLocalFile(path));
-    data.setUrls(urls);
-    dropData(target, data);
-}
-
-void TstForm1::dropData(QWidget* target, const QMimeData& data)
-{
-    // As from the shell: the drag enters the widget before it is dropped there.
-    QDragEnterEvent enter(QPoint(4, 4), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(target, &enter);
-    QDropEvent event(QPointF(4, 4), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(target, &event);
-}
-
-void TstForm1::closeNextMessageBox()
-{
-    QTimer::singleShot(0, this, [this] {
-        for (QWidget* widget : QApplication::topLevelWidgets()) {
-            auto* box = qobject_cast<QMessageBox*>(widget);
-            if (!box || !box->isVisible())
-                continue;
-            m_boxes.append({box->windowTitle(), box->text(), box->icon(), int(box->buttons().size())});
-            box->button(QMessageBox::Ok) ? box->button(QMessageBox::Ok)->click() : box->reject();
-        }
-    });
-}
-
-QListView* TstForm1::list(int number) const
-{
-    return m_window->findChild<QListView*>(QStringLiteral("List") + QString::number(number));
-}
-
-QStringList TstForm1::column(int number) const
-{
-    const QListView* view = list(number);
-    QStringList texts;
-    for (int row = 0; row < view->model()->rowCount(); ++row)
-        texts.append(view->model()->index(row, view->modelColumn()).data().toString());
-    return texts;
-}
-
-int TstForm1::selectedRow(int number) const
-{
-    const QModelIndexList selected = list(number)->selectionModel()->selectedIndexes();
-    return selected.isEmpty() ? -1 : selected.first().row();
-}
-
-QString TstForm1::statusText() const
-{
-    const auto* bar = m_window->findChild<QStatusBar*>(QStringLiteral("StatusBar1"));
-    const auto* label = bar ? bar->findChild<QLabel*>() : nullptr;
-    return label ? label->text() : QStringLiteral("<no status label>");
-}
-
-int TstForm1::statusPointSize() const
-{
-    const auto* bar = m_window->findChild<QStatusBar*>(QStringLiteral("StatusBar1"));
-    return bar->findChild<QLabel*>()->font().pointSize();
-}
-
-QString TstForm1::labelText(const char* name) const
-{
-    return m_window->findChild<QLabel*>(QString::fromLatin1(name))->text();
-}
-
-QPushButton* TstForm1::button(const char* name) const
-{
-    return m_window->findChild<QPushButton*>(QString::fromLatin1(name));
-}
-
-void TstForm1::clickRow(int listNumber, int row)
-{
-    QListView* view = list(listNumber);
-    const QModelIndex index = view->model()->index(row, view->modelColumn());
-    view->scrollTo(index);
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(index).center());
+    stopWindow();
 }
 
 void TstForm1::controls_data()
@@ -283,7 +124,7 @@ void TstForm1::controls()
     QFETCH(QString, accessibleName);
     QFETCH(QRect, twips);
 
-    auto* widget = m_window->findChild<QWidget*>(name);
+    auto* widget = window().findChild<QWidget*>(name);
     QVERIFY2(widget, qPrintable(name));
     if (!text.isNull()) {
         if (auto* label = qobject_cast<QLabel*>(widget))
@@ -298,9 +139,9 @@ void TstForm1::controls()
     if (!twips.isNull()) {
         // 1440 twips to the logical inch, times one factor for the whole window (at least 1) that
         // grows the layout when the fonts need more room: every control must keep the same factor.
-        const auto* frame1 = m_window->findChild<QWidget*>(QStringLiteral("Frame1"));
+        const auto* frame1 = window().findChild<QWidget*>(QStringLiteral("Frame1"));
         const double scale = frame1->width() / 10455.0;
-        QVERIFY(scale >= m_window->logicalDpiY() / 1440.0 - 0.0001);
+        QVERIFY(scale >= window().logicalDpiY() / 1440.0 - 0.0001);
         const auto near = [](int actual, int twipValue, double s) { return qAbs(actual - twipValue * s) <= 1.0; };
         const QRect g = widget->geometry();
         QVERIFY2(
@@ -313,32 +154,32 @@ void TstForm1::controls()
 
 void TstForm1::startState()
 {
-    QCOMPARE(m_window->windowTitle(), QStringLiteral("Tremvale"));
-    QVERIFY(!(m_window->windowFlags() & Qt::WindowMinimizeButtonHint));
-    QVERIFY(!(m_window->windowFlags() & Qt::WindowMaximizeButtonHint));
-    QVERIFY(m_window->windowFlags() & Qt::WindowCloseButtonHint);
-    QVERIFY(!list(8)->isVisible());
-    for (int number = 1; number <= 7; ++number)
-        QVERIFY(list(number)->isVisible());
+    QCOMPARE(window().windowTitle(), QStringLiteral("Tremvale"));
+    QVERIFY(!(window().windowFlags() & Qt::WindowMinimizeButtonHint));
+    QVERIFY(!(window().windowFlags() & Qt::WindowMaximizeButtonHint));
+    QVERIFY(window().windowFlags() & Qt::WindowCloseButtonHint);
+    QVERIFY(!list(TrackTable::Fullpath)->isVisible());
+    for (int c = TrackTable::Name; c <= TrackTable::Rate; ++c)
+        QVERIFY(list(TrackTable::Column(c))->isVisible());
 
     QCOMPARE(statusText(), DropHint);
-    QCOMPARE(statusPointSize(), 10);
-    QCOMPARE(m_window->findChild<QStatusBar*>()->findChild<QLabel*>()->accessibleName(), DropHint);
+    QCOMPARE(statusLabel()->font().pointSize(), 10);
+    QCOMPARE(statusLabel()->accessibleName(), DropHint);
     QCOMPARE(labelText("sokyokusu"), QString());
     QCOMPARE(labelText("soujikansu"), QString());
     QCOMPARE(labelText("souflsz"), QString());
     QVERIFY(button("jikkou")->isEnabled());
-    QVERIFY(!m_window->findChild<QCheckBox*>(QStringLiteral("Check1"))->isChecked());
+    QVERIFY(!window().findChild<QCheckBox*>(QStringLiteral("Check1"))->isChecked());
 
     // Each column keeps its own selection, so a click in one column cannot move another.
-    for (int number = 2; number <= 8; ++number)
-        QVERIFY(list(number)->selectionModel() != list(1)->selectionModel());
+    for (int c = TrackTable::Time; c < TrackTable::ColumnCount; ++c)
+        QVERIFY(list(TrackTable::Column(c))->selectionModel() != list(TrackTable::Name)->selectionModel());
 }
 
 void TstForm1::label14TogglesCheck1()
 {
-    auto* check = m_window->findChild<QCheckBox*>(QStringLiteral("Check1"));
-    auto* label = m_window->findChild<QLabel*>(QStringLiteral("Label14"));
+    auto* check = window().findChild<QCheckBox*>(QStringLiteral("Check1"));
+    auto* label = window().findChild<QLabel*>(QStringLiteral("Label14"));
     QTest::mouseClick(label, Qt::LeftButton);
     QVERIFY(check->isChecked());
     QTest::mouseClick(label, Qt::LeftButton);
@@ -349,30 +190,35 @@ void TstForm1::label14TogglesCheck1()
 
 void TstForm1::threeFiles()
 {
-    drop(m_window.get(), {wav16(QStringLiteral("a.wav"), 150), wav16(QStringLiteral("b.wav"), 225),
-                          wav16(QStringLiteral("c.wav"), 75)});
+    drop(
+        {wav16(QStringLiteral("a.wav"), 150), wav16(QStringLiteral("b.wav"), 225), wav16(QStringLiteral("c.wav"), 75)});
 
-    QCOMPARE(column(1), QStringList({QStringLiteral("a.wav"), QStringLiteral("b.wav"), QStringLiteral("c.wav")}));
-    QCOMPARE(column(2), QStringList({QStringLiteral("00:00:01:50"), QStringLiteral("00:00:02:25"),
-                                     QStringLiteral("00:00:00:75")}));
-    QCOMPARE(column(7), QStringList({QStringLiteral("1.5"), QStringLiteral("2.25"), QStringLiteral("0.75")}));
-    QCOMPARE(column(3), QStringList({QStringLiteral("0"), QStringLiteral("1.5"), QStringLiteral("3.75")}));
-    QCOMPARE(column(4), QStringList({QStringLiteral("288044"), QStringLiteral("432044"), QStringLiteral("144044")}));
-    QCOMPARE(column(5), QStringList({QStringLiteral("16"), QStringLiteral("16"), QStringLiteral("16")}));
-    QCOMPARE(column(6), QStringList({QStringLiteral("48000"), QStringLiteral("48000"), QStringLiteral("48000")}));
-    QCOMPARE(column(8).size(), 3);
+    QCOMPARE(column(TrackTable::Name),
+             QStringList({QStringLiteral("a.wav"), QStringLiteral("b.wav"), QStringLiteral("c.wav")}));
+    QCOMPARE(column(TrackTable::Time), QStringList({QStringLiteral("00:00:01:50"), QStringLiteral("00:00:02:25"),
+                                                    QStringLiteral("00:00:00:75")}));
+    QCOMPARE(column(TrackTable::Seconds),
+             QStringList({QStringLiteral("1.5"), QStringLiteral("2.25"), QStringLiteral("0.75")}));
+    QCOMPARE(column(TrackTable::Elapsed),
+             QStringList({QStringLiteral("0"), QStringLiteral("1.5"), QStringLiteral("3.75")}));
+    QCOMPARE(column(TrackTable::Size),
+             QStringList({QStringLiteral("288044"), QStringLiteral("432044"), QStringLiteral("144044")}));
+    QCOMPARE(column(TrackTable::Bits), QStringList({QStringLiteral("16"), QStringLiteral("16"), QStringLiteral("16")}));
+    QCOMPARE(column(TrackTable::Rate),
+             QStringList({QStringLiteral("48000"), QStringLiteral("48000"), QStringLiteral("48000")}));
+    QCOMPARE(column(TrackTable::Fullpath).size(), 3);
 
     QCOMPARE(labelText("sokyokusu"), QStringLiteral(" 3"));
     QCOMPARE(labelText("soujikansu"), QStringLiteral("00:00:04:50"));
     QCOMPARE(labelText("souflsz"), QStringLiteral("864,132"));
-    QCOMPARE(m_window->findChild<QLabel*>(QStringLiteral("sokyokusu"))->accessibleName(), QStringLiteral(" 3"));
+    QCOMPARE(window().findChild<QLabel*>(QStringLiteral("sokyokusu"))->accessibleName(), QStringLiteral(" 3"));
     QCOMPARE(statusText(), ReadyText);
     QVERIFY(button("jikkou")->isEnabled());
 
     // Rows are only appended: the same files again give six rows with running start times.
-    drop(m_window.get(), {m_dir->filePath(QStringLiteral("a.wav"))});
-    QCOMPARE(column(1).size(), 4);
-    QCOMPARE(column(3).last(), QStringLiteral("4.5"));
+    drop({filePath(QStringLiteral("a.wav"))});
+    QCOMPARE(column(TrackTable::Name).size(), 4);
+    QCOMPARE(column(TrackTable::Elapsed).last(), QStringLiteral("4.5"));
     QCOMPARE(labelText("sokyokusu"), QStringLiteral(" 4"));
 }
 
@@ -394,7 +240,7 @@ void TstForm1::dropTargets()
 {
     QFETCH(QString, target);
     QFETCH(bool, viewport);
-    QWidget* widget = target.isEmpty() ? m_window.get() : m_window->findChild<QWidget*>(target);
+    QWidget* widget = target.isEmpty() ? &window() : window().findChild<QWidget*>(target);
     QVERIFY(widget);
     if (viewport)
         widget = qobject_cast<QListView*>(widget)->viewport();
@@ -406,8 +252,8 @@ void TstForm1::dropTargets()
     QApplication::sendEvent(widget, &enter);
     QVERIFY(enter.isAccepted());
 
-    drop(widget, {wav16(QStringLiteral("one.wav"), 100)});
-    QCOMPARE(column(1), QStringList({QStringLiteral("one.wav")}));
+    drop({wav16(QStringLiteral("one.wav"), 100)}, widget);
+    QCOMPARE(column(TrackTable::Name), QStringList({QStringLiteral("one.wav")}));
     QCOMPARE(labelText("sokyokusu"), QStringLiteral(" 1"));
 }
 
@@ -441,18 +287,18 @@ void TstForm1::rowTexts()
     QFETCH(QString, seconds);
     QFETCH(QString, size);
 
-    const QString path = m_dir->filePath(relativePath);
+    const QString path = filePath(relativePath);
     QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
     WavShape shape = pcmShape(16, 48000, 2, dataSize);
     shape.dataBytes = 0; // only the header is written; the rest of the file is a hole
     QVERIFY(writeSparse(path, wavBytes(shape), 44 + qint64(dataSize)));
 
-    drop(list(1)->viewport(), {path});
-    QCOMPARE(column(1), QStringList({name}));
-    QCOMPARE(column(2), QStringList({time}));
-    QCOMPARE(column(7), QStringList({seconds}));
-    QCOMPARE(column(4), QStringList({size}));
-    QCOMPARE(column(8), QStringList({QDir::toNativeSeparators(path)}));
+    drop({path}, list(TrackTable::Name)->viewport());
+    QCOMPARE(column(TrackTable::Name), QStringList({name}));
+    QCOMPARE(column(TrackTable::Time), QStringList({time}));
+    QCOMPARE(column(TrackTable::Seconds), QStringList({seconds}));
+    QCOMPARE(column(TrackTable::Size), QStringList({size}));
+    QCOMPARE(column(TrackTable::Fullpath), QStringList({QDir::toNativeSeparators(path)}));
 }
 
 void TstForm1::notWaveStopsDrop()
@@ -464,17 +310,17 @@ void TstForm1::notWaveStopsDrop()
     const QString third = wav16(QStringLiteral("third.wav"), 100);
 
     closeNextMessageBox();
-    drop(m_window.get(), {first, bad, third});
+    drop({first, bad, third});
 
-    QCOMPARE(m_boxes.size(), 1);
-    QCOMPARE(m_boxes.first().title, QStringLiteral(u"エラー"));
-    QCOMPARE(m_boxes.first().text, QStringLiteral(u"bad.wav　は、Wavデータではありません！"));
-    QCOMPARE(m_boxes.first().icon, QMessageBox::Critical);
-    QCOMPARE(m_boxes.first().buttonCount, 1);
+    QCOMPARE(boxes().size(), 1);
+    QCOMPARE(boxes().first().title, QStringLiteral(u"エラー"));
+    QCOMPARE(boxes().first().text, QStringLiteral(u"bad.wav　は、Wavデータではありません！"));
+    QCOMPARE(boxes().first().icon, QMessageBox::Critical);
+    QCOMPARE(boxes().first().buttonCount, 1);
 
     // The first row stays with its start time and the totals count it; the third is never looked at.
-    QCOMPARE(column(1), QStringList({QStringLiteral("first.wav")}));
-    QCOMPARE(column(3), QStringList({QStringLiteral("0")}));
+    QCOMPARE(column(TrackTable::Name), QStringList({QStringLiteral("first.wav")}));
+    QCOMPARE(column(TrackTable::Elapsed), QStringList({QStringLiteral("0")}));
     QCOMPARE(labelText("sokyokusu"), QStringLiteral(" 1"));
     QCOMPARE(labelText("soujikansu"), QStringLiteral("00:00:02:50"));
     QCOMPARE(statusText(), ErrorText);
@@ -490,11 +336,11 @@ void TstForm1::notPcmStopsDrop()
     const QString notPcm = wav(QStringLiteral("float.wav"), floatShape);
 
     closeNextMessageBox();
-    drop(m_window.get(), {cd, notPcm, wav16(QStringLiteral("after.wav"), 100)});
+    drop({cd, notPcm, wav16(QStringLiteral("after.wav"), 100)});
 
-    QCOMPARE(m_boxes.size(), 0);
-    QCOMPARE(column(1), QStringList({QStringLiteral("cd.wav")}));
-    QCOMPARE(column(3), QStringList({QStringLiteral("0")}));
+    QCOMPARE(boxes().size(), 0);
+    QCOMPARE(column(TrackTable::Name), QStringList({QStringLiteral("cd.wav")}));
+    QCOMPARE(column(TrackTable::Elapsed), QStringList({QStringLiteral("0")}));
     QCOMPARE(statusText(), ErrorText);
     QVERIFY(!button("jikkou")->isEnabled());
 }
@@ -531,8 +377,8 @@ void TstForm1::formatJudgement()
         paths.append(wav(QStringLiteral("f%1.wav").arg(paths.size()),
                          pcmShape(qint16(bits), rate, quint16(channels), rate / 10 * channels * bits / 8)));
     }
-    drop(m_window.get(), paths);
-    QCOMPARE(column(1).size(), formats.size());
+    drop(paths);
+    QCOMPARE(column(TrackTable::Name).size(), formats.size());
     QCOMPARE(button("jikkou")->isEnabled(), createEnabled);
     QCOMPARE(statusText(), status);
 }
@@ -541,9 +387,9 @@ void TstForm1::textDropRefreshesTotals()
 {
     QMimeData text;
     text.setText(QStringLiteral("/tmp/not-a-url.wav"));
-    dropData(m_window.get(), text);
+    dropData(&window(), text);
 
-    QCOMPARE(column(1), QStringList());
+    QCOMPARE(column(TrackTable::Name), QStringList());
     QCOMPARE(labelText("sokyokusu"), QStringLiteral(" 0"));
     QCOMPARE(labelText("soujikansu"), QStringLiteral("00:00:00:00"));
     QCOMPARE(labelText("souflsz"), QString());
@@ -560,7 +406,7 @@ void TstForm1::dropNeverMovesFiles_data()
         << int(Qt::CopyAction | Qt::MoveAction) << int(Qt::MoveAction) << int(Qt::CopyAction);
     QTest::newRow("link or move -> link")
         << int(Qt::LinkAction | Qt::MoveAction) << int(Qt::MoveAction) << int(Qt::LinkAction);
-    QTest::newRow("move only -> nothing done") << int(Qt::MoveAction) << int(Qt::MoveAction) << int(Qt::IgnoreAction);
+    QTest::newRow("move only -> not allowed") << int(Qt::MoveAction) << int(Qt::MoveAction) << int(Qt::IgnoreAction);
 }
 
 // The source deletes what it handed over when the target answers "moved"; the files must stay.
@@ -572,29 +418,43 @@ void TstForm1::dropNeverMovesFiles()
     QMimeData data;
     data.setUrls({QUrl::fromLocalFile(wav16(QStringLiteral("keep.wav"), 150))});
 
+    // While the drag moves, the pointer shows what the drop will do: a refused drag shows "not allowed".
+    const bool allowed = answered != Qt::IgnoreAction;
     QDragEnterEvent enter(QPoint(4, 4), Qt::DropActions(offered), &data, Qt::LeftButton, Qt::ShiftModifier);
     enter.setDropAction(Qt::DropAction(proposed));
-    QApplication::sendEvent(list(1)->viewport(), &enter);
-    QVERIFY(enter.isAccepted());
+    QApplication::sendEvent(list(TrackTable::Name)->viewport(), &enter);
+    QCOMPARE(enter.isAccepted(), allowed);
+    QDragMoveEvent move(QPoint(6, 6), Qt::DropActions(offered), &data, Qt::LeftButton, Qt::ShiftModifier);
+    move.setDropAction(Qt::DropAction(proposed));
+    QApplication::sendEvent(&window(), &move);
+    QCOMPARE(move.isAccepted(), allowed);
+    if (!allowed) {
+        // No drop follows a refused drag: nothing is taken, and the file stays where it is.
+        QCOMPARE(column(TrackTable::Name), QStringList());
+        QVERIFY(QFile::exists(filePath(QStringLiteral("keep.wav"))));
+        return;
+    }
+    QCOMPARE(int(enter.dropAction()), answered);
+    QCOMPARE(int(move.dropAction()), answered);
+
     QDropEvent drop(QPointF(4, 4), Qt::DropActions(offered), &data, Qt::LeftButton, Qt::ShiftModifier);
     drop.setDropAction(Qt::DropAction(proposed));
-    QApplication::sendEvent(list(1)->viewport(), &drop);
-
+    QApplication::sendEvent(list(TrackTable::Name)->viewport(), &drop);
     QVERIFY(drop.isAccepted());
     QCOMPARE(int(drop.dropAction()), answered);
-    QCOMPARE(column(1), QStringList{QStringLiteral("keep.wav")});
+    QCOMPARE(column(TrackTable::Name), QStringList{QStringLiteral("keep.wav")});
 }
 
 void TstForm1::rowLimit()
 {
     const QString path = wav16(QStringLiteral("tiny.wav"), 1);
-    drop(m_window.get(), QStringList(32766, path));
-    QCOMPARE(column(1).size(), 32766);
+    drop(QStringList(32766, path));
+    QCOMPARE(column(TrackTable::Name).size(), 32766);
     QCOMPARE(statusText(), ReadyText);
 
     // Two more files: the first fills the table, the second is refused with the limit text.
-    drop(m_window.get(), {path, path});
-    QCOMPARE(list(1)->model()->rowCount(), 32767);
+    drop({path, path});
+    QCOMPARE(list(TrackTable::Name)->model()->rowCount(), 32767);
     QCOMPARE(labelText("sokyokusu"), QStringLiteral(" 32767"));
     QCOMPARE(statusText(), QStringLiteral(u"曲数が上限(32767曲)に達しました"));
     QVERIFY(button("jikkou")->isEnabled());
@@ -638,30 +498,30 @@ void TstForm1::editing()
     QFETCH(QStringList, elapsed);
     QFETCH(int, selected);
 
-    drop(m_window.get(), {wav16(QStringLiteral("a.wav"), 150), wav16(QStringLiteral("b.wav"), 225),
-                          wav16(QStringLiteral("c.wav"), 75)});
+    drop(
+        {wav16(QStringLiteral("a.wav"), 150), wav16(QStringLiteral("b.wav"), 225), wav16(QStringLiteral("c.wav"), 75)});
     if (clickedRow >= 0)
-        clickRow(1, clickedRow);
-    QTest::mouseClick(this->button(button.toLatin1().constData()), Qt::LeftButton);
+        clickRow(TrackTable::Name, clickedRow);
+    press(button.toLatin1().constData());
 
-    QCOMPARE(column(1), names);
-    QCOMPARE(column(3), elapsed);
+    QCOMPARE(column(TrackTable::Name), names);
+    QCOMPARE(column(TrackTable::Elapsed), elapsed);
     // Every column moved together: the name, its seconds and its full path stay in one row.
     for (int row = 0; row < names.size(); ++row)
-        QVERIFY(column(8).at(row).endsWith(names.at(row)));
-    QCOMPARE(selectedRow(1), selected);
-    QCOMPARE(selectedRow(2), selected);
-    QCOMPARE(selectedRow(3), selected);
+        QVERIFY(column(TrackTable::Fullpath).at(row).endsWith(names.at(row)));
+    QCOMPARE(selectedRow(TrackTable::Name), selected);
+    QCOMPARE(selectedRow(TrackTable::Time), selected);
+    QCOMPARE(selectedRow(TrackTable::Elapsed), selected);
     QCOMPARE(labelText("sokyokusu"), QStringLiteral(" %1").arg(names.size()));
 }
 
 void TstForm1::moveOnEmptyTableComputesTotals()
 {
-    QTest::mouseClick(button("itemdel"), Qt::LeftButton);
+    press("itemdel");
     QCOMPARE(labelText("sokyokusu"), QString());
     QCOMPARE(statusText(), DropHint);
 
-    QTest::mouseClick(button("itemup"), Qt::LeftButton);
+    press("itemup");
     QCOMPARE(labelText("sokyokusu"), QStringLiteral(" 0"));
     QCOMPARE(labelText("soujikansu"), QStringLiteral("00:00:00:00"));
     QCOMPARE(labelText("souflsz"), QString());
@@ -670,27 +530,26 @@ void TstForm1::moveOnEmptyTableComputesTotals()
 
 void TstForm1::deletionJudgesFormatAgain()
 {
-    drop(m_window.get(),
-         {wav16(QStringLiteral("good.wav"), 100), wav(QStringLiteral("cd.wav"), pcmShape(16, 44100, 2, 17640))});
+    drop({wav16(QStringLiteral("good.wav"), 100), wav(QStringLiteral("cd.wav"), pcmShape(16, 44100, 2, 17640))});
     QVERIFY(!button("jikkou")->isEnabled());
 
     // Moving the bad row does not change the judgement; deleting it does.
-    clickRow(1, 1);
-    QTest::mouseClick(button("itemup"), Qt::LeftButton);
-    QCOMPARE(column(1).first(), QStringLiteral("cd.wav"));
+    clickRow(TrackTable::Name, 1);
+    press("itemup");
+    QCOMPARE(column(TrackTable::Name).first(), QStringLiteral("cd.wav"));
     QVERIFY(!button("jikkou")->isEnabled());
     QCOMPARE(statusText(), NotDvdText);
 
-    clickRow(1, 0);
-    QTest::mouseClick(button("itemdel"), Qt::LeftButton);
-    QCOMPARE(column(1), QStringList({QStringLiteral("good.wav")}));
+    clickRow(TrackTable::Name, 0);
+    press("itemdel");
+    QCOMPARE(column(TrackTable::Name), QStringList({QStringLiteral("good.wav")}));
     QVERIFY(button("jikkou")->isEnabled());
     QCOMPARE(statusText(), ReadyText);
 
     // Deleting the last row leaves an empty table, which passes.
-    clickRow(1, 0);
-    QTest::mouseClick(button("itemdel"), Qt::LeftButton);
-    QCOMPARE(column(1), QStringList());
+    clickRow(TrackTable::Name, 0);
+    press("itemdel");
+    QCOMPARE(column(TrackTable::Name), QStringList());
     QCOMPARE(labelText("sokyokusu"), QStringLiteral(" 0"));
     QVERIFY(button("jikkou")->isEnabled());
     QCOMPARE(statusText(), ReadyText);
@@ -698,29 +557,29 @@ void TstForm1::deletionJudgesFormatAgain()
 
 void TstForm1::selectionSync()
 {
-    drop(m_window.get(), {wav16(QStringLiteral("a.wav"), 150), wav16(QStringLiteral("b.wav"), 225),
-                          wav16(QStringLiteral("c.wav"), 75)});
+    drop(
+        {wav16(QStringLiteral("a.wav"), 150), wav16(QStringLiteral("b.wav"), 225), wav16(QStringLiteral("c.wav"), 75)});
 
-    clickRow(1, 1);
-    for (int number = 1; number <= 8; ++number)
-        QCOMPARE(selectedRow(number), 1);
+    clickRow(TrackTable::Name, 1);
+    for (int c = 0; c < TrackTable::ColumnCount; ++c)
+        QCOMPARE(selectedRow(TrackTable::Column(c)), 1);
 
     // Only the name list drives; a click elsewhere changes that column alone.
-    clickRow(2, 2);
-    QCOMPARE(selectedRow(2), 2);
-    QCOMPARE(selectedRow(1), 1);
-    QCOMPARE(selectedRow(3), 1);
-    QCOMPARE(selectedRow(4), 1);
+    clickRow(TrackTable::Time, 2);
+    QCOMPARE(selectedRow(TrackTable::Time), 2);
+    QCOMPARE(selectedRow(TrackTable::Name), 1);
+    QCOMPARE(selectedRow(TrackTable::Elapsed), 1);
+    QCOMPARE(selectedRow(TrackTable::Size), 1);
 
     // Clicking List1's selected row again brings the strayed column back.
-    clickRow(1, 1);
-    QCOMPARE(selectedRow(2), 1);
+    clickRow(TrackTable::Name, 1);
+    QCOMPARE(selectedRow(TrackTable::Time), 1);
 
     // Keys in the name list move every column with it.
-    list(1)->setFocus();
-    QTest::keyClick(list(1), Qt::Key_Down);
-    for (int number = 1; number <= 7; ++number)
-        QCOMPARE(selectedRow(number), 2);
+    list(TrackTable::Name)->setFocus();
+    QTest::keyClick(list(TrackTable::Name), Qt::Key_Down);
+    for (int c = TrackTable::Name; c <= TrackTable::Rate; ++c)
+        QCOMPARE(selectedRow(TrackTable::Column(c)), 2);
 }
 
 void TstForm1::scrollSync_data()
@@ -737,14 +596,14 @@ void TstForm1::scrollSync()
     QStringList paths;
     for (int i = 0; i < 30; ++i)
         paths.append(wav16(QStringLiteral("s%1.wav").arg(i, 2, 10, QLatin1Char('0')), i + 1));
-    drop(m_window.get(), paths);
+    drop(paths);
 
-    QListView* list1 = list(1);
+    QListView* list1 = list(TrackTable::Name);
     QTRY_VERIFY(list1->verticalScrollBar()->maximum() > 7); // the views lay out new rows lazily
     if (how == QStringLiteral("bar")) {
         list1->verticalScrollBar()->setValue(7);
     } else if (how == QStringLiteral("key")) {
-        clickRow(1, 0);
+        clickRow(TrackTable::Name, 0);
         QTest::keyClick(list1, Qt::Key_End);
     } else {
         QWheelEvent wheel(QPointF(10, 10), list1->viewport()->mapToGlobal(QPointF(10, 10)), QPoint(), QPoint(0, -240),
@@ -753,13 +612,13 @@ void TstForm1::scrollSync()
     }
     const int top = list1->verticalScrollBar()->value();
     QVERIFY(top > 0);
-    for (int number = 2; number <= 7; ++number)
-        QCOMPARE(list(number)->verticalScrollBar()->value(), top);
+    for (int c = TrackTable::Time; c <= TrackTable::Rate; ++c)
+        QCOMPARE(list(TrackTable::Column(c))->verticalScrollBar()->value(), top);
 
     // Scrolling another column moves that column alone.
-    list(4)->verticalScrollBar()->setValue(0);
+    list(TrackTable::Size)->verticalScrollBar()->setValue(0);
     QCOMPARE(list1->verticalScrollBar()->value(), top);
-    QCOMPARE(list(2)->verticalScrollBar()->value(), top);
+    QCOMPARE(list(TrackTable::Time)->verticalScrollBar()->value(), top);
 }
 
 void TstForm1::createWrites_data()
@@ -772,18 +631,18 @@ void TstForm1::createWrites_data()
 void TstForm1::createWrites()
 {
     QFETCH(bool, titleList);
-    drop(m_window.get(), {wav16(QStringLiteral("one.wav"), 100), wav16(QStringLiteral("My.Song.wav"), 200)});
+    drop({wav16(QStringLiteral("one.wav"), 100), wav16(QStringLiteral("My.Song.wav"), 200)});
     if (titleList)
-        QTest::mouseClick(m_window->findChild<QLabel*>(QStringLiteral("Label14")), Qt::LeftButton);
+        QTest::mouseClick(window().findChild<QLabel*>(QStringLiteral("Label14")), Qt::LeftButton);
 
-    QTest::mouseClick(button("jikkou"), Qt::LeftButton);
+    press("jikkou");
 
-    QCOMPARE(statusText(), QStringLiteral(u"処理終了： ") + QDir::toNativeSeparators(m_programDir) +
+    QCOMPARE(statusText(), QStringLiteral(u"処理終了： ") + QDir::toNativeSeparators(programDir()) +
                                QStringLiteral(u"にMyProject.qvpを作成しました"));
-    QCOMPARE(statusPointSize(), 8);
+    QCOMPARE(statusLabel()->font().pointSize(), 8);
     QVERIFY(!button("jikkou")->isEnabled());
-    QVERIFY(QFileInfo(QDir(m_programDir).filePath(QStringLiteral("MyProject.qvp"))).size() > 0);
-    QFile list(QDir(m_programDir).filePath(QStringLiteral("WavList.txt")));
+    QVERIFY(QFileInfo(QDir(programDir()).filePath(QStringLiteral("MyProject.qvp"))).size() > 0);
+    QFile list(QDir(programDir()).filePath(QStringLiteral("WavList.txt")));
     QCOMPARE(list.exists(), titleList);
     if (titleList) {
         QVERIFY(list.open(QIODevice::ReadOnly));
@@ -791,53 +650,52 @@ void TstForm1::createWrites()
     }
 
     // A move keeps Create disabled; a new drop judges again, and the status keeps its 8 points.
-    clickRow(1, 1);
-    QTest::mouseClick(button("itemup"), Qt::LeftButton);
+    clickRow(TrackTable::Name, 1);
+    press("itemup");
     QVERIFY(!button("jikkou")->isEnabled());
-    drop(m_window.get(), {wav16(QStringLiteral("three.wav"), 100)});
+    drop({wav16(QStringLiteral("three.wav"), 100)});
     QVERIFY(button("jikkou")->isEnabled());
     QCOMPARE(statusText(), ReadyText);
-    QCOMPARE(statusPointSize(), 8);
+    QCOMPARE(statusLabel()->font().pointSize(), 8);
 }
 
 void TstForm1::createRefusesMixedFormats()
 {
-    drop(m_window.get(),
-         {wav16(QStringLiteral("a.wav"), 100), wav(QStringLiteral("b.wav"), pcmShape(24, 48000, 2, 28800))});
+    drop({wav16(QStringLiteral("a.wav"), 100), wav(QStringLiteral("b.wav"), pcmShape(24, 48000, 2, 28800))});
     QCOMPARE(statusText(), ReadyText);
 
-    QTest::mouseClick(button("jikkou"), Qt::LeftButton);
-    QCOMPARE(statusText(), QStringLiteral(u"Wavファイルが揃っていません！Bit・S_周波数をチェック！"));
+    press("jikkou");
+    QCOMPARE(statusText(), NotUniformText);
     QVERIFY(button("jikkou")->isEnabled());
-    QCOMPARE(statusPointSize(), 10);
-    QVERIFY(QDir(m_programDir).isEmpty());
+    QCOMPARE(statusLabel()->font().pointSize(), 10);
+    QVERIFY(QDir(programDir()).isEmpty());
 }
 
 void TstForm1::createOnEmptyTableDoesNothing()
 {
-    QTest::mouseClick(button("jikkou"), Qt::LeftButton);
+    press("jikkou");
     QCOMPARE(statusText(), DropHint);
     QVERIFY(button("jikkou")->isEnabled());
-    QVERIFY(QDir(m_programDir).isEmpty());
+    QVERIFY(QDir(programDir()).isEmpty());
 }
 
 void TstForm1::createFailureKeepsCreateEnabled()
 {
     // A directory where the project file should go makes the write impossible, even for root.
-    QVERIFY(QDir(m_programDir).mkdir(QStringLiteral("MyProject.qvp")));
-    drop(m_window.get(), {wav16(QStringLiteral("a.wav"), 100)});
+    QVERIFY(QDir(programDir()).mkdir(QStringLiteral("MyProject.qvp")));
+    drop({wav16(QStringLiteral("a.wav"), 100)});
 
-    QTest::mouseClick(button("jikkou"), Qt::LeftButton);
+    press("jikkou");
     QCOMPARE(statusText(),
              QStringLiteral(u"MyProject.qvpを作成できませんでした。フォルダへの書き込みを確認してください"));
     QVERIFY(button("jikkou")->isEnabled());
-    QCOMPARE(statusPointSize(), 10);
+    QCOMPARE(statusLabel()->font().pointSize(), 10);
 }
 
 void TstForm1::quitClosesWindow()
 {
-    QTest::mouseClick(button("owari"), Qt::LeftButton);
-    QVERIFY(!m_window->isVisible());
+    press("owari");
+    QVERIFY(!window().isVisible());
 }
 
 QTEST_MAIN(TstForm1)

@@ -1,0 +1,48 @@
+#include "dropintake.h"
+
+#include "advisory.h"
+#include "intake/texts.h"
+
+#include <QDir>
+#include <QMimeData>
+#include <QUrl>
+
+#include <algorithm>
+
+QStringList droppedPaths(const QMimeData* data)
+{
+    QStringList paths;
+    if (!data || !data->hasUrls())
+        return paths;
+    for (const QUrl& url : data->urls()) {
+        if (url.isLocalFile())
+            paths.append(QDir::toNativeSeparators(url.toLocalFile()));
+    }
+    return paths;
+}
+
+DropIntake takeDroppedFiles(const QStringList& paths, qsizetype room,
+                            const std::function<void(const QString& text)>& showMessageBox)
+{
+    DropIntake drop;
+    drop.tracks.reserve(std::min(paths.size(), std::max<qsizetype>(room, 0)));
+    for (const QString& path : paths) {
+        if (drop.tracks.size() >= room) {
+            drop.stoppedWith = IntakeTexts::TooManyTracks;
+            break;
+        }
+        TrackIntake intake = inspectTrack(path);
+        if (intake.row) {
+            drop.tracks.append(Track{std::move(*intake.row), intake.header});
+            continue;
+        }
+        if (isExtensibleRefusal(intake.report, intake.header))
+            drop.advice = intake.report.text + u'\n' + IntakeTexts::ExtensibleAdvice;
+        if (intake.report.kind == WavReport::Kind::MessageBox && showMessageBox)
+            showMessageBox(intake.report.text);
+        // The not-PCM report's own status text would be replaced by this one straight away.
+        drop.stoppedWith = IntakeTexts::DropFailed;
+        break;
+    }
+    return drop;
+}

@@ -1,0 +1,32 @@
+// The intake of one drop: the dropped paths become tracks, in order, until a file is refused or the
+// table is full.
+#pragma once
+
+#include "track.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+
+class QMimeData;
+
+// The local files a drop carries, in the order they were dropped, with native separators; none when
+// it carries no file list (dragged text, for example).
+QStringList droppedPaths(const QMimeData* data);
+
+struct DropIntake
+{
+    QList<Track> tracks;                // the files taken, in drop order
+    std::optional<QString> stoppedWith; // the status text that ends a drop cut short
+    QString advice;                     // what explains that stop further, when there is something to say
+};
+
+// Inspects the paths in order for a table with room for `room` more rows. A file refused with a
+// message-box report is shown through showMessageBox (which may wait for the user) before the drop
+// stops; any refusal stops it with the error text. A path left over when the room is used up stops
+// it with the limit text. The tracks taken before a stop are kept.
+DropIntake takeDroppedFiles(const QStringList& paths, qsizetype room,
+                            const std::function<void(const QString& text)>& showMessageBox);

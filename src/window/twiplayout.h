@@ -1,0 +1,34 @@
+// The window's fixed layout: places given in twips, turned into pixels and grown by one factor
+// where the fonts at hand need more room than a narrow 9-point Japanese interface font.
+#pragma once
+
+#include <QFont>
+#include <QRect>
+#include <QSize>
+
+class QWidget;
+
+class TwipLayout
+{
+public:
+    // The status text's size at start-up; the layout leaves room for the longest status in it.
+    static constexpr int StartStatusPointSize = 10;
+
+    // The narrow Japanese interface fonts the layout fits, before base's own family.
+    static QFont interfaceFont(const QFont& base);
+
+    // Measures the widest texts in window's font and style at its logical resolution.
+    explicit TwipLayout(const QWidget& window);
+
+    // The factor by which the whole layout grows (1 when the texts fit, at most 2).
+    double scale() const { return m_scale; }
+    int px(int twips) const;
+    QRect rect(int left, int top, int width, int height) const;
+    // The window's client area (without frame and caption) and the status bar's height.
+    QSize clientSize() const;
+    int statusBarHeight() const;
+
+private:
+    int m_logicalDpi;
+    double m_scale;
+};

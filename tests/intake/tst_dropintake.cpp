@@ -1,0 +1,152 @@
+// The drop loop without a window: which paths a drop carries, the order, the stop on the first
+// refused file, the row limit, and which text ends a drop cut short.
+#include "intake/dropintake.h"
+
+#include "wavbuilder.h"
+
+#include <QDir>
+#include <QMimeData>
+#include <QTemporaryDir>
+#include <QUrl>
+#include <QtTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString ErrorText = u"エラーが発生！やり直してください"_s;
+const QString LimitText = u"曲数が上限(32767曲)に達しました"_s;
+
+QStringList names(const QList<Track>& tracks)
+{
+    QStringList texts;
+    for (const Track& track : tracks)
+        texts.append(track.texts.name);
+    return texts;
+}
+
+} // namespace
+
+class TstDropintake : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+
+    void droppedPathsAreLocalFilesInOrder();
+    void stops_data();
+    void stops();
+
+private:
+    QString wav(const QString& name, const WavShape& shape);
+
+    QTemporaryDir m_dir;
+};
+
+void TstDropintake::initTestCase()
+{
+    QLocale::setDefault(QLocale::c());
+    QVERIFY(m_dir.isValid());
+    // Each kind of file the stops below are built from.
+    wav(u"a.wav"_s, pcmShape(16, 48000, 2, 192000));
+    wav(u"b.wav"_s, pcmShape(24, 96000, 2, 576000));
+    WavShape notWave = pcmShape(16, 48000, 2, 1920);
+    notWave.formType = QByteArrayLiteral("AVI ");
+    wav(u"notwave.wav"_s, notWave);
+    WavShape extensible = pcmShape(24, 48000, 2, 2880);
+    extensible.formatTag = 0xFFFE;
+    extensible.firstChunkSize = 40;
+    wav(u"ext.wav"_s, extensible);
+    WavShape floating = pcmShape(32, 48000, 2, 3840);
+    floating.formatTag = 3;
+    wav(u"float.wav"_s, floating);
+}
+
+QString TstDropintake::wav(const QString& name, const WavShape& shape)
+{
+    const QString path = m_dir.filePath(name);
+    if (!writeWav(path, shape))
+        qFatal("cannot write a test file");
+    return path;
+}
+
+void TstDropintake::droppedPathsAreLocalFilesInOrder()
+{
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(u"/music/B.wav"_s), QUrl(u"https://example.org/c.wav"_s),
+                  QUrl::fromLocalFile(u"/music/a.wav"_s)});
+    QCOMPARE(droppedPaths(&data),
+             (QStringList{QDir::toNativeSeparators(u"/music/B.wav"_s), QDir::toNativeSeparators(u"/music/a.wav"_s)}));
+
+    QMimeData text;
+    text.setText(u"/music/a.wav"_s);
+    QCOMPARE(droppedPaths(&text), QStringList());
+    QCOMPARE(droppedPaths(nullptr), QStringList());
+}
+
+void TstDropintake::stops_data()
+{
+    QTest::addColumn<QStringList>("files"); // in the test folder, in drop order
+    QTest::addColumn<int>("room");
+    QTest::addColumn<QStringList>("taken");
+    QTest::addColumn<QStringList>("shown"); // message boxes, in order
+    QTest::addColumn<QString>("stoppedWith");
+    QTest::addColumn<bool>("advised");
+
+    const QString none;
+    QTest::newRow("all taken, in order") << QStringList{u"b.wav"_s, u"a.wav"_s, u"b.wav"_s} << 10
+                                         << QStringList{u"b.wav"_s, u"a.wav"_s, u"b.wav"_s} << QStringList() << none
+                                         << false;
+    QTest::newRow("not WAVE: box, then stop; the third is never looked at")
+        << QStringList{u"a.wav"_s, u"notwave.wav"_s, u"notwave.wav"_s} << 10 << QStringList{u"a.wav"_s}
+        << QStringList{u"notwave.wav　は、Wavデータではありません！"_s} << ErrorText << false;
+    QTest::newRow("not PCM: no box, stop with the error text")
+        << QStringList{u"a.wav"_s, u"float.wav"_s, u"b.wav"_s} << 10 << QStringList{u"a.wav"_s} << QStringList()
+        << ErrorText << false;
+    QTest::newRow("extensible: stop with the error text and advice")
+        << QStringList{u"ext.wav"_s, u"a.wav"_s} << 10 << QStringList() << QStringList() << ErrorText << true;
+    QTest::newRow("room for two of three -> limit text")
+        << QStringList{u"a.wav"_s, u"b.wav"_s, u"a.wav"_s} << 2 << QStringList{u"a.wav"_s, u"b.wav"_s} << QStringList()
+        << LimitText << false;
+    QTest::newRow("room for exactly all -> no stop")
+        << QStringList{u"a.wav"_s, u"b.wav"_s} << 2 << QStringList{u"a.wav"_s, u"b.wav"_s} << QStringList() << none
+        << false;
+    QTest::newRow("full table -> limit text before any file is read")
+        << QStringList{u"notwave.wav"_s} << 0 << QStringList() << QStringList() << LimitText << false;
+    QTest::newRow("nothing dropped -> no stop")
+        << QStringList() << 0 << QStringList() << QStringList() << none << false;
+}
+
+void TstDropintake::stops()
+{
+    QFETCH(QStringList, files);
+    QFETCH(int, room);
+    QFETCH(QStringList, taken);
+    QFETCH(QStringList, shown);
+    QFETCH(QString, stoppedWith);
+    QFETCH(bool, advised);
+
+    QStringList paths;
+    for (const QString& file : files)
+        paths.append(m_dir.filePath(file));
+    QStringList boxes;
+    const DropIntake drop = takeDroppedFiles(paths, room, [&boxes](const QString& text) { boxes.append(text); });
+
+    QCOMPARE(names(drop.tracks), taken);
+    QCOMPARE(boxes, shown);
+    QCOMPARE(drop.stoppedWith.value_or(QString()), stoppedWith);
+    QCOMPARE(drop.stoppedWith.has_value(), !stoppedWith.isNull());
+    QCOMPARE(drop.advice.contains(u"WAVE_FORMAT_PCM"_s), advised);
+    if (advised)
+        QVERIFY(drop.advice.startsWith(u"ext.wavはPCMのWavデータではありません\n"_s));
+    // Every taken track keeps the header it was read with, for the advice beside its row.
+    for (const Track& track : drop.tracks) {
+        QVERIFY(track.header);
+        QCOMPARE(track.header->sampleRate, track.texts.rate.toInt());
+        QVERIFY(track.texts.elapsed.isEmpty());
+    }
+}
+
+QTEST_GUILESS_MAIN(TstDropintake)
+#include "tst_dropintake.moc"
