@@ -6,12 +6,12 @@ set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${TREMVALE_BENCH_BUILD:-$root/build-bench}
-"$root/tools/install-deps.sh" libbenchmark-dev hyperfine sox strace python3
+"$root/tools/install-deps.sh" libbenchmark-dev hyperfine sox ffmpeg strace python3
 
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DTREMVALE_BUILD_BENCH=ON -DTREMVALE_BUILD_TESTS=OFF \
     -DTREMVALE_WERROR=ON >/dev/null
 cmake --build "$build" -j2 --target tremvale_bench_core tremvale_bench_window tremvale_bench_memory \
-    tremvale_playtimes tremvale_makecorpus >/dev/null
+    tremvale_playtimes tremvale_makecorpus tremvale_convertfiles >/dev/null
 bin=$build/bench
 
 work=$(mktemp -d)
@@ -94,3 +94,7 @@ if mem:
     m = int(mem.group(1))
     line("7. peak resident memory per row of a full drop, bytes", f"{m}", "< 2048", m < 2048)
 PY
+
+echo
+echo "== Conversion to a DVD-Video format (its own files, in its own temporary folder)"
+"$root/bench/compare-convert.sh" "$build"

@@ -6,6 +6,8 @@ set -euo pipefail
 packages=(g++ cmake make pkg-config qt6-base-dev qt6-base-dev-tools fonts-noto-cjk)
 # GMP: the independent reference the tests compare the seconds arithmetic with.
 packages+=(libgmp-dev)
+# Decoding and resampling for the conversion to a DVD-Video format.
+packages+=(libsndfile1-dev libsoxr-dev)
 packages+=("$@")
 
 missing=()

@@ -1,0 +1,120 @@
+// The wrapper around libsndfile: its handle and constants stay in this file.
+#include "audiosource.h"
+
+#include <QFile>
+
+#include <sndfile.h>
+
+struct AudioSource::Handle
+{
+    SNDFILE* file = nullptr;
+    SF_INFO info = {};
+    ~Handle()
+    {
+        if (file)
+            sf_close(file);
+    }
+};
+
+namespace {
+
+SourceFormat formatOf(const SF_INFO& info)
+{
+    SourceFormat format;
+    switch (info.format & SF_FORMAT_TYPEMASK) {
+    case SF_FORMAT_WAV:
+        format.container = SourceFormat::Container::Wav;
+        break;
+    case SF_FORMAT_WAVEX:
+        format.container = SourceFormat::Container::WavExtensible;
+        break;
+    case SF_FORMAT_FLAC:
+        format.container = SourceFormat::Container::Flac;
+        break;
+    case SF_FORMAT_AIFF:
+        format.container = SourceFormat::Container::Aiff;
+        break;
+    case SF_FORMAT_W64:
+        format.container = SourceFormat::Container::W64;
+        break;
+    default:
+        format.container = SourceFormat::Container::Other;
+        break;
+    }
+    switch (info.format & SF_FORMAT_SUBMASK) {
+    case SF_FORMAT_PCM_S8:
+    case SF_FORMAT_PCM_U8:
+        format.bits = 8;
+        break;
+    case SF_FORMAT_PCM_16:
+        format.bits = 16;
+        break;
+    case SF_FORMAT_PCM_24:
+        format.bits = 24;
+        break;
+    case SF_FORMAT_PCM_32:
+        format.bits = 32;
+        break;
+    case SF_FORMAT_FLOAT:
+        format.bits = 32;
+        format.isFloat = true;
+        break;
+    case SF_FORMAT_DOUBLE:
+        format.bits = 64;
+        format.isFloat = true;
+        break;
+    default:
+        format.bits = 0;
+        break;
+    }
+    format.rate = info.samplerate;
+    format.channels = info.channels;
+    format.frames = info.frames;
+    return format;
+}
+
+} // namespace
+
+AudioSource::AudioSource(const QString& path) : m_handle(std::make_unique<Handle>())
+{
+    const QByteArray native = QFile::encodeName(path);
+    if (native.isEmpty() || native.contains('\0'))
+        return;
+    m_handle->file = sf_open(native.constData(), SFM_READ, &m_handle->info);
+    if (!m_handle->file)
+        return;
+    m_format = formatOf(m_handle->info);
+    if (m_format.channels <= 0 || m_format.rate <= 0 || m_format.frames < 0) {
+        sf_close(m_handle->file);
+        m_handle->file = nullptr;
+        m_format = SourceFormat();
+    }
+}
+
+AudioSource::~AudioSource() = default;
+
+bool AudioSource::isOpen() const
+{
+    return m_handle->file != nullptr;
+}
+
+const SourceFormat& AudioSource::format() const
+{
+    return m_format;
+}
+
+qint64 AudioSource::read(double* buffer, qint64 frames)
+{
+    if (!m_handle->file)
+        return -1;
+    const sf_count_t got = sf_readf_double(m_handle->file, buffer, frames);
+    if (got < frames && sf_error(m_handle->file) != SF_ERR_NO_ERROR)
+        return -1;
+    return got;
+}
+
+SourceFormat probeFile(const QString& path)
+{
+    const AudioSource source(path);
+    return source.format();
+}

@@ -1,0 +1,56 @@
+// Converts one audio file into a canonical PCM WAV copy in a DVD-Video format, never touching the
+// source nor any file that already exists.
+#pragma once
+
+#include "dvdtarget.h"
+#include "sourceformat.h"
+
+#include <QMetaType>
+#include <QString>
+
+#include <functional>
+#include <stop_token>
+
+struct ConvertJob
+{
+    QString sourcePath;
+    QString outputDir; // made when missing
+    DvdTarget target = DvdTarget::Pcm24_48;
+    // The 16-bit dither's random sequence starts here, so a conversion can be repeated exactly.
+    quint64 ditherSeed = 0x5452454D56414C45;
+};
+
+struct ConvertResult
+{
+    enum class Outcome
+    {
+        Converted,       // decoded, resampled where the rate differs, written anew
+        HeaderRewritten, // the samples copied byte for byte under a new header
+        Refused,         // nothing written: unreadable, too many channels, too large
+        Failed,          // a read or a write went wrong on the way; nothing left behind
+        Cancelled,       // stopped on request; nothing left behind
+    };
+    Outcome outcome = Outcome::Failed;
+    QString reason;     // why it was refused, failed or cancelled, in Japanese; empty otherwise
+    QString outputPath; // the file written, when converted or rewritten
+    SourceFormat source;
+    qint64 outputFrames = 0;
+    qint64 clippedSamples = 0;
+
+    bool succeeded() const { return outcome == Outcome::Converted || outcome == Outcome::HeaderRewritten; }
+    // The file's state for the dialog's list: "変換しました", "変換できません", ... with the clip count.
+    QString stateText() const;
+};
+Q_DECLARE_METATYPE(ConvertResult)
+
+// Where the converted files go unless the user picks another folder: "DVD" beside the first source.
+QString defaultOutputDir(const QString& firstSource);
+
+// Called with the fraction done, 0 to 1, from the converting thread.
+using ConvertProgress = std::function<void(double)>;
+
+// The whole conversion of one file. Works in blocks of 64k frames, so memory stays flat whatever
+// the length; a stop request is seen within one block (a few milliseconds). The output goes to a
+// temporary file in the output folder, renamed at the end to the source's base name with ".wav",
+// or " (2).wav", " (3).wav", ... when the name is taken.
+ConvertResult convertFile(const ConvertJob& job, std::stop_token stop = {}, const ConvertProgress& progress = {});

@@ -1,0 +1,70 @@
+// Bits, rates and channel limits of the DVD-Video LPCM targets, and the default choice.
+#include "dvdtarget.h"
+
+#include "texts.h"
+
+#include <algorithm>
+
+int targetBits(DvdTarget target)
+{
+    return target == DvdTarget::Pcm16_48 ? 16 : 24;
+}
+
+qint32 targetRate(DvdTarget target)
+{
+    return target == DvdTarget::Pcm24_96 ? 96000 : 48000;
+}
+
+QString targetText(DvdTarget target)
+{
+    switch (target) {
+    case DvdTarget::Pcm16_48:
+        return ConvertTexts::Target16_48;
+    case DvdTarget::Pcm24_48:
+        return ConvertTexts::Target24_48;
+    case DvdTarget::Pcm24_96:
+        return ConvertTexts::Target24_96;
+    }
+    return {};
+}
+
+int targetMaxChannels(DvdTarget target)
+{
+    const qint64 perChannel = qint64(targetBits(target)) * targetRate(target);
+    return static_cast<int>(std::min<qint64>(8, DvdMaxBitRate / perChannel));
+}
+
+std::optional<DvdTarget> dvdTargetOf(int bits, qint32 rate, bool isFloat)
+{
+    if (isFloat)
+        return std::nullopt;
+    for (DvdTarget target : {DvdTarget::Pcm16_48, DvdTarget::Pcm24_48, DvdTarget::Pcm24_96}) {
+        if (targetBits(target) == bits && targetRate(target) == rate)
+            return target;
+    }
+    return std::nullopt;
+}
+
+DvdTarget defaultTarget(const SourceFormat& first)
+{
+    if (const std::optional<DvdTarget> own = dvdTargetOf(first.bits, first.rate, first.isFloat))
+        return *own;
+    const bool is24 = first.bits == 24 && !first.isFloat;
+    if (is24 && first.rate >= 88200)
+        return DvdTarget::Pcm24_96;
+    if (is24 || first.isFloat)
+        return DvdTarget::Pcm24_48;
+    return DvdTarget::Pcm16_48;
+}
+
+qint64 outputFrames(qint64 frames, qint32 inRate, qint32 outRate)
+{
+    if (frames <= 0 || inRate <= 0 || outRate <= 0)
+        return 0;
+    if (inRate == outRate)
+        return frames;
+    // (2 n r_out + r_in) / (2 r_in), split so the products stay within 64 bits for any real file.
+    const qint64 whole = frames / inRate;
+    const qint64 rest = frames % inRate;
+    return whole * outRate + (2 * rest * outRate + inRate) / (2 * inRate);
+}

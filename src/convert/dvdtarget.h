@@ -1,0 +1,36 @@
+// The three DVD-Video LPCM formats a file can be converted to, and the arithmetic that goes with them.
+#pragma once
+
+#include "sourceformat.h"
+
+#include <QString>
+
+#include <optional>
+
+enum class DvdTarget
+{
+    Pcm16_48,
+    Pcm24_48,
+    Pcm24_96,
+};
+
+// DVD-Video LPCM carries at most this many bits per second.
+inline constexpr qint64 DvdMaxBitRate = 6144000;
+
+int targetBits(DvdTarget target);
+qint32 targetRate(DvdTarget target);
+// "16Bit/48kHz", "24Bit/48kHz", "24Bit/96kHz".
+QString targetText(DvdTarget target);
+// The most channels that fit the bit rate at the target: 8, 5 and 2.
+int targetMaxChannels(DvdTarget target);
+// The target with exactly these bits and rate, if there is one.
+std::optional<DvdTarget> dvdTargetOf(int bits, qint32 rate, bool isFloat = false);
+
+// The target the dialog starts with, from the first file: its own format when that is a DVD one;
+// else 24/96 for a 24-bit source at 88.2 kHz or more, 24/48 for another 24-bit or a float source,
+// 16/48 for anything else.
+DvdTarget defaultTarget(const SourceFormat& first);
+
+// Frames after resampling n frames: round(n * outRate / inRate), a half rounded up. Integers only,
+// so the count does not depend on how a double rounds; exact for any file under 2^63 / 192000 frames.
+qint64 outputFrames(qint64 frames, qint32 inRate, qint32 outRate);
