@@ -81,8 +81,8 @@ void TstTableConversion::rowsToConvert_data()
     const QStringList mixed{u"16/44100"_s, u"16/48000"_s, u"24/96000"_s, u"24/48000"_s};
     QTest::newRow("to 16/48: the CD rip and both 24-bit rows") << mixed << int(DvdTarget::Pcm16_48) << QList{0, 2, 3};
     QTest::newRow("to 24/96: all but the 24/96 row") << mixed << int(DvdTarget::Pcm24_96) << QList{0, 1, 3};
-    QTest::newRow("a set already in the target: none") << QStringList{u"24/48000"_s, u"24/48000"_s}
-                                                       << int(DvdTarget::Pcm24_48) << QList<int>{};
+    QTest::newRow("a set already in the target: none")
+        << QStringList{u"24/48000"_s, u"24/48000"_s} << int(DvdTarget::Pcm24_48) << QList<int>{};
     QTest::newRow("empty table: none") << QStringList{} << int(DvdTarget::Pcm16_48) << QList<int>{};
 }
 
@@ -109,11 +109,12 @@ void TstTableConversion::startTarget_data()
     QTest::addColumn<bool>("isFloat");
     QTest::addColumn<QString>("target");
 
-    QTest::newRow("first row 24/96: the set is made like it") << QStringList{u"24/96000"_s, u"16/44100"_s} << 16
-                                                              << 44100 << false << u"24Bit/96kHz"_s;
+    QTest::newRow("first row 24/96: the set is made like it")
+        << QStringList{u"24/96000"_s, u"16/44100"_s} << 16 << 44100 << false << u"24Bit/96kHz"_s;
     QTest::newRow("first row 16/48 with a 24/48 row after it")
         << QStringList{u"16/48000"_s, u"24/48000"_s} << 24 << 48000 << false << u"16Bit/48kHz"_s;
-    QTest::newRow("first row a CD rip: 16/48") << QStringList{u"16/44100"_s} << 16 << 44100 << false << u"16Bit/48kHz"_s;
+    QTest::newRow("first row a CD rip: 16/48")
+        << QStringList{u"16/44100"_s} << 16 << 44100 << false << u"16Bit/48kHz"_s;
     QTest::newRow("first row 24/88.2: 24/96") << QStringList{u"24/88200"_s} << 24 << 88200 << false << u"24Bit/96kHz"_s;
     QTest::newRow("empty table, a float file added first: 24/48")
         << QStringList{} << 32 << 44100 << true << u"24Bit/48kHz"_s;
@@ -142,8 +143,9 @@ void TstTableConversion::applyConversions_data()
     QTest::addColumn<bool>("replaced"); // row 0 now shows out/a.wav
     QTest::addColumn<int>("inserted");  // insertions announced
 
-    QTest::newRow("row 0's copy takes its place") << QStringList{u"0:out/a.wav"_s} << QStringList{u"a.wav"_s, u"b.wav"_s}
-                                                  << QStringList{u"48000"_s, u"48000"_s} << QStringList{QString()} << true << 0;
+    QTest::newRow("row 0's copy takes its place")
+        << QStringList{u"0:out/a.wav"_s} << QStringList{u"a.wav"_s, u"b.wav"_s} << QStringList{u"48000"_s, u"48000"_s}
+        << QStringList{QString()} << true << 0;
     QTest::newRow("an added file goes to the end")
         << QStringList{u"-1:out/c.wav"_s} << QStringList{u"a.wav"_s, u"b.wav"_s, u"c.wav"_s}
         << QStringList{u"44100"_s, u"48000"_s, u"48000"_s} << QStringList{QString()} << false << 1;
