@@ -225,7 +225,7 @@ void TstAdvisoryWindow::refusedStatusTip_data()
 {
     QTest::addColumn<int>("formatTag");
     QTest::addColumn<bool>("advised");
-    QTest::newRow("extensible 0xFFFE -> export again as plain PCM") << 0xFFFE << true;
+    QTest::newRow("extensible 0xFFFE -> convert, or export again as plain PCM") << 0xFFFE << true;
     QTest::newRow("float 3 -> the status text alone") << 3 << false;
 }
 
@@ -245,6 +245,8 @@ void TstAdvisoryWindow::refusedStatusTip()
     const QString tip = statusLabel()->toolTip();
     QVERIFY(tip.startsWith(ErrorText));
     QCOMPARE(tip.contains(u"WAVE_FORMAT_PCM"_s), advised);
+    // The way on: the conversion, named as its menu item reads.
+    QCOMPARE(tip.contains(u"「DVD形式に変換...」"_s), advised);
     QCOMPARE(tip.contains(u"x.wavはPCMのWavデータではありません"_s), advised);
     QCOMPARE(description(statusLabel()).contains(u"WAVE_FORMAT_PCM"_s), advised);
 
