@@ -95,31 +95,40 @@ ConvertDialog::~ConvertDialog()
     m_runner.wait();
 }
 
-void ConvertDialog::describe(QWidget* widget, const QString& name, const QString& description)
+// A control without a caption of its own: its name for screen readers, and what it does or holds.
+void ConvertDialog::describe(QWidget* widget, const char* objectName, const QString& name, const QString& description)
 {
+    widget->setObjectName(QString::fromLatin1(objectName));
     widget->setAccessibleName(name);
     widget->setAccessibleDescription(description);
     widget->setToolTip(description);
+}
+
+QPushButton* ConvertDialog::addButton(const char* objectName, const QString& caption, const QString& description)
+{
+    auto* button = new QPushButton(caption, this);
+    describe(button, objectName, caption, description);
+    // Enter in the folder field must not press a button.
+    button->setAutoDefault(false);
+    return button;
+}
+
+// A caption whose text is also its name, naming the control beside or below it.
+QLabel* ConvertDialog::addCaption(const QString& text, QWidget* buddy)
+{
+    auto* label = new QLabel(text, this);
+    label->setAccessibleName(text);
+    label->setBuddy(buddy);
+    return label;
 }
 
 void ConvertDialog::buildControls()
 {
     auto* layout = new QVBoxLayout(this);
 
-    auto* filesRow = new QHBoxLayout;
-    auto* filesCaption = new QLabel(WindowTexts::ConvertFiles, this);
-    filesCaption->setAccessibleName(WindowTexts::ConvertFiles);
-    m_add = new QPushButton(WindowTexts::ConvertAdd, this);
-    m_add->setObjectName(QStringLiteral("addFiles"));
-    describe(m_add, WindowTexts::ConvertAdd, WindowTexts::ConvertAddDescription);
-    filesRow->addWidget(filesCaption);
-    filesRow->addStretch();
-    filesRow->addWidget(m_add);
-    layout->addLayout(filesRow);
-
+    m_add = addButton("addFiles", WindowTexts::ConvertAdd, WindowTexts::ConvertAddDescription);
     m_files = new QTreeWidget(this);
-    m_files->setObjectName(QStringLiteral("convertFiles"));
-    describe(m_files, WindowTexts::ConvertFiles, WindowTexts::ConvertFilesDescription);
+    describe(m_files, "convertFiles", WindowTexts::ConvertFiles, WindowTexts::ConvertFilesDescription);
     m_files->setHeaderLabels(
         {WindowTexts::ConvertFileColumn, WindowTexts::ConvertFormatColumn, WindowTexts::ConvertStateColumn});
     m_files->setRootIsDecorated(false);
@@ -128,7 +137,12 @@ void ConvertDialog::buildControls()
     m_files->header()->setStretchLastSection(true);
     m_files->setColumnWidth(FileColumnName, 240);
     m_files->setColumnWidth(FileColumnFormat, 170);
-    filesCaption->setBuddy(m_files);
+    // The caption names the list below it; the add button sits at the caption's end.
+    auto* filesRow = new QHBoxLayout;
+    filesRow->addWidget(addCaption(WindowTexts::ConvertFiles, m_files));
+    filesRow->addStretch();
+    filesRow->addWidget(m_add);
+    layout->addLayout(filesRow);
     layout->addWidget(m_files, 1);
 
     auto* targetBox = new QGroupBox(WindowTexts::ConvertTarget, this);
@@ -146,46 +160,27 @@ void ConvertDialog::buildControls()
     targetRow->addStretch();
     layout->addWidget(targetBox);
 
-    auto* folderRow = new QHBoxLayout;
-    auto* folderCaption = new QLabel(WindowTexts::ConvertFolder, this);
-    folderCaption->setAccessibleName(WindowTexts::ConvertFolder);
     m_folder = new QLineEdit(this);
-    m_folder->setObjectName(QStringLiteral("outputFolder"));
-    describe(m_folder, WindowTexts::ConvertFolder, WindowTexts::ConvertFolderDescription);
-    folderCaption->setBuddy(m_folder);
-    m_browse = new QPushButton(WindowTexts::ConvertBrowse, this);
-    m_browse->setObjectName(QStringLiteral("browseFolder"));
-    describe(m_browse, WindowTexts::ConvertBrowse, WindowTexts::ConvertBrowseDescription);
-    folderRow->addWidget(folderCaption);
+    describe(m_folder, "outputFolder", WindowTexts::ConvertFolder, WindowTexts::ConvertFolderDescription);
+    m_browse = addButton("browseFolder", WindowTexts::ConvertBrowse, WindowTexts::ConvertBrowseDescription);
+    auto* folderRow = new QHBoxLayout;
+    folderRow->addWidget(addCaption(WindowTexts::ConvertFolder, m_folder));
     folderRow->addWidget(m_folder, 1);
     folderRow->addWidget(m_browse);
     layout->addLayout(folderRow);
 
-    auto* progressRow = new QHBoxLayout;
-    auto* progressCaption = new QLabel(WindowTexts::ConvertProgress, this);
-    progressCaption->setAccessibleName(WindowTexts::ConvertProgress);
     m_progress = new QProgressBar(this);
-    m_progress->setObjectName(QStringLiteral("convertProgress"));
-    describe(m_progress, WindowTexts::ConvertProgress, WindowTexts::ConvertProgressDescription);
+    describe(m_progress, "convertProgress", WindowTexts::ConvertProgress, WindowTexts::ConvertProgressDescription);
     m_progress->setRange(0, ProgressSteps);
     m_progress->setValue(0);
-    progressCaption->setBuddy(m_progress);
-    progressRow->addWidget(progressCaption);
+    auto* progressRow = new QHBoxLayout;
+    progressRow->addWidget(addCaption(WindowTexts::ConvertProgress, m_progress));
     progressRow->addWidget(m_progress, 1);
     layout->addLayout(progressRow);
 
+    m_start = addButton("convert", WindowTexts::ConvertStart, WindowTexts::ConvertStartDescription);
+    m_close = addButton("close", WindowTexts::ConvertClose, WindowTexts::ConvertCloseDescription);
     auto* buttonRow = new QHBoxLayout;
-    m_start = new QPushButton(WindowTexts::ConvertStart, this);
-    m_start->setObjectName(QStringLiteral("convert"));
-    describe(m_start, WindowTexts::ConvertStart, WindowTexts::ConvertStartDescription);
-    m_close = new QPushButton(WindowTexts::ConvertClose, this);
-    m_close->setObjectName(QStringLiteral("close"));
-    describe(m_close, WindowTexts::ConvertClose, WindowTexts::ConvertCloseDescription);
-    // Enter in the folder field must not start a conversion.
-    m_start->setAutoDefault(false);
-    m_close->setAutoDefault(false);
-    m_add->setAutoDefault(false);
-    m_browse->setAutoDefault(false);
     buttonRow->addStretch();
     buttonRow->addWidget(m_start);
     buttonRow->addWidget(m_close);

@@ -13,6 +13,7 @@
 #include <optional>
 
 class QButtonGroup;
+class QLabel;
 class QLineEdit;
 class QProgressBar;
 class QPushButton;
@@ -59,7 +60,9 @@ private:
     };
 
     void buildControls();
-    void describe(QWidget* widget, const QString& name, const QString& description);
+    void describe(QWidget* widget, const char* objectName, const QString& name, const QString& description);
+    QPushButton* addButton(const char* objectName, const QString& caption, const QString& description);
+    QLabel* addCaption(const QString& text, QWidget* buddy);
     Item makeItem(const ConversionSource& source) const;
     DvdTarget target() const;
     void setTarget(DvdTarget target);

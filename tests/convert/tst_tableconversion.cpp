@@ -36,17 +36,6 @@ void fill(TrackTable& table, const QStringList& formats)
         table.appendRow(formatRow(formats.at(k), k));
 }
 
-SourceFormat source(int bits, qint32 rate, bool isFloat)
-{
-    SourceFormat format;
-    format.container = SourceFormat::Container::Wav;
-    format.bits = bits;
-    format.rate = rate;
-    format.isFloat = isFloat;
-    format.channels = 2;
-    return format;
-}
-
 QList<int> rowsOf(const QList<ConversionSource>& sources)
 {
     QList<int> rows;
@@ -130,7 +119,8 @@ void TstTableConversion::startTarget()
 
     TrackTable table;
     fill(table, formats);
-    QCOMPARE(targetText(::startTarget(table, source(bits, rate, isFloat))), target);
+    const SourceFormat first{SourceFormat::Container::Wav, bits, isFloat, rate, 2, 0};
+    QCOMPARE(targetText(::startTarget(table, first)), target);
 }
 
 void TstTableConversion::applyConversions_data()

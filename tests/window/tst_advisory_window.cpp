@@ -44,12 +44,6 @@ bool marked(QListView* view, int row)
     return view->model()->index(row, view->modelColumn()).data(TrackTable::MarkRole).toBool();
 }
 
-QByteArray fileBytes(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
 } // namespace
 
 class TstAdvisoryWindow : public WindowFixture
