@@ -47,6 +47,7 @@ inline const QString ManyChapters =
     QStringLiteral(u"99曲を超えています。多くのオーサリングツールやプレーヤーが扱えるチャプターは99までです。プロジェク"
                    u"トにはすべての曲が書き出されます。");
 inline const QString ExtensibleAdvice = QStringLiteral(
-    u"このファイルは拡張形式(WAVE_FORMAT_EXTENSIBLE)で、24Bitのファイルによく使われます。編集ソフトで標準のPCM(WAVE_"
-    u"FORMAT_PCM)として書き出し直してから、ドロップしてください。");
+    u"このファイルは拡張形式(WAVE_FORMAT_EXTENSIBLE)で、24Bitのファイルによく使われます。曲の一覧の右クリックメニューの"
+    u"「DVD形式に変換...」(Ctrl+D)で、標準のPCM(WAVE_FORMAT_PCM)のコピーに変換してから加えられます。編集ソフトで標準の"
+    u"PCMとして書き出し直して、ドロップしてもかまいません。");
 } // namespace IntakeTexts

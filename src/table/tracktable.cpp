@@ -208,6 +208,18 @@ void TrackTable::appendRow(const TrackRow& row)
     appendTracks({Track{row, std::nullopt}});
 }
 
+void TrackTable::replaceTrack(int row, const Track& track)
+{
+    if (row < 0 || row >= m_tracks.size())
+        return;
+    QString elapsed = std::move(m_tracks[row].texts.elapsed);
+    m_tracks[row] = track;
+    m_tracks[row].texts.elapsed = std::move(elapsed);
+    emit dataChanged(index(row, 0), index(row, ColumnCount - 1));
+    if (row == 0)
+        firstRowChanged();
+}
+
 void TrackTable::removeTrack(int row)
 {
     if (row < 0 || row >= m_tracks.size())

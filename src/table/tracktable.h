@@ -83,6 +83,10 @@ public:
     // Rows without a header, which carry no header advice.
     void appendRows(const QList<TrackRow>& rows);
     void appendRow(const TrackRow& row);
+    // Puts track in the place of the row, in every column but elapsed, which keeps its start time
+    // until the next CalcTotals; announced as a change of that row, so views keep their selections and
+    // top rows. A row outside the table changes nothing.
+    void replaceTrack(int row, const Track& track);
     // Removes a row from all eight columns; a row outside the table changes nothing.
     void removeTrack(int row);
     // Swaps row and row + 1 in the seven columns other than elapsed, announced as one row move so

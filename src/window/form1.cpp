@@ -1,5 +1,7 @@
 #include "form1.h"
 
+#include "convertdialog.h"
+#include "dropaction.h"
 #include "intake/advisory.h"
 #include "intake/dropintake.h"
 #include "markdelegate.h"
@@ -10,6 +12,7 @@
 #include "twiplayout.h"
 #include "window/texts.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDropEvent>
@@ -46,28 +49,6 @@ void setAdvice(QWidget* widget, const QString& what, const QString& advice)
 {
     widget->setToolTip(advice);
     widget->setAccessibleDescription(advice.isEmpty() ? what : what + WindowTexts::DescriptionJoin + advice);
-}
-
-// The window only reads what is dropped. A drop taken as a move would tell the source (a file
-// manager, when the user holds Shift) to delete the files it handed over, so a drop is always taken
-// as a copy or a link. When the source offers nothing but a move, the drag is refused, so the
-// pointer says "not allowed" while it moves; a drop that comes anyway is answered "nothing was
-// done", which leaves the source's files where they are.
-void takeWithoutMoving(QDropEvent* event)
-{
-    for (const Qt::DropAction action : {Qt::CopyAction, Qt::LinkAction}) {
-        if (event->possibleActions() & action) {
-            event->setDropAction(action);
-            event->accept();
-            return;
-        }
-    }
-    if (event->type() == QEvent::Drop) {
-        event->setDropAction(Qt::IgnoreAction);
-        event->accept();
-    } else {
-        event->ignore();
-    }
 }
 
 } // namespace
@@ -137,6 +118,7 @@ Form1::Form1(const QString& programDir, QWidget* parent)
     connect(m_quit, &QPushButton::clicked, this, &Form1::QuitProgram);
 
     bindKeys();
+    addConvertAction();
     setReadingOrder();
 
     InitWindow();
@@ -231,6 +213,25 @@ void Form1::bindKeys()
         shortcut->setContext(Qt::WindowShortcut);
         connect(shortcut, &QShortcut::activated, this, operation);
     }
+}
+
+// The conversion is offered where the tracks are: in the lists' context menu, with its key shown
+// there and taken anywhere in the window.
+void Form1::addConvertAction()
+{
+    m_convert = new QAction(WindowTexts::ConvertAction, this);
+    m_convert->setObjectName(QStringLiteral("convertAction"));
+    m_convert->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_D));
+    m_convert->setShortcutContext(Qt::WindowShortcut);
+    m_convert->setShortcutVisibleInContextMenu(true);
+    m_convert->setToolTip(WindowTexts::ConvertActionDescription);
+    for (int column = TrackTable::Name; column <= TrackTable::Rate; ++column) {
+        QListView* list = m_lists->list(TrackTable::Column(column));
+        list->setContextMenuPolicy(Qt::ActionsContextMenu);
+        list->addAction(m_convert);
+    }
+    addAction(m_convert);
+    connect(m_convert, &QAction::triggered, this, &Form1::openConvertDialog);
 }
 
 // Tab runs as the window reads: the totals, the check box, the commands, then the table from its
@@ -394,7 +395,24 @@ void Form1::applyFormatJudgement()
 {
     const CreateState state = judgeDvdFormat(*m_table);
     m_create->setEnabled(state.createEnabled);
-    setStatusText(state.statusText);
+    // The texts stay as they are; the advice points to the conversion that makes the set fit.
+    setStatusText(state.statusText, state.createEnabled ? QString() : WindowTexts::NotDvdAdvice);
+}
+
+// The dialog is modal to the window, so the rows it offers stay where they are while it is open.
+void Form1::openConvertDialog()
+{
+    auto* dialog = new ConvertDialog(m_table, this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog, &ConvertDialog::tableChanged, this, &Form1::afterConversion);
+    dialog->open();
+}
+
+// Converted files took their rows' places: the totals and the format judgement run as after a drop.
+void Form1::afterConversion()
+{
+    m_table->CalcTotals();
+    applyFormatJudgement();
 }
 
 void Form1::onDeleteClicked()

@@ -4,6 +4,7 @@
 #include <QMainWindow>
 #include <QString>
 
+class QAction;
 class QCheckBox;
 class QGroupBox;
 class QLabel;
@@ -36,6 +37,7 @@ private:
     void addStatusBar(const TwipLayout& layout);
     void acceptDropsEverywhere();
     void bindKeys();
+    void addConvertAction();
     void setReadingOrder();
 
     void InitWindow();
@@ -46,6 +48,8 @@ private:
     void applyFormatJudgement();
     void showRejection(const QString& text);
 
+    void openConvertDialog();
+    void afterConversion();
     void onDeleteClicked();
     void onCreateClicked();
     void QuitProgram();
@@ -65,4 +69,5 @@ private:
     QPushButton* m_up = nullptr;
     QPushButton* m_down = nullptr;
     QLabel* m_statusLabel = nullptr;
+    QAction* m_convert = nullptr;
 };

@@ -54,4 +54,45 @@ inline const QString ElapsedListDescription = QStringLiteral(u"各曲がディ�
 inline const QString SizeListDescription = QStringLiteral(u"各曲のファイルサイズ(バイト)");
 inline const QString BitsListDescription = QStringLiteral(u"各曲の量子化ビット数");
 inline const QString RateListDescription = QStringLiteral(u"各曲のサンプリング周波数(Hz)");
+
+// The conversion to a DVD-Video format: the action that opens it, and the dialog's captions.
+inline const QString ConvertAction = QStringLiteral(u"DVD形式に変換...");
+inline const QString ConvertTitle = QStringLiteral(u"DVD形式に変換");
+inline const QString ConvertFiles = QStringLiteral(u"変換するファイル");
+inline const QString ConvertFileColumn = QStringLiteral(u"ファイル");
+inline const QString ConvertFormatColumn = QStringLiteral(u"見つかった形式");
+inline const QString ConvertStateColumn = QStringLiteral(u"状態");
+inline const QString ConvertAdd = QStringLiteral(u"追加...");
+inline const QString ConvertTarget = QStringLiteral(u"変換先の形式");
+inline const QString ConvertFolder = QStringLiteral(u"出力先フォルダ");
+inline const QString ConvertBrowse = QStringLiteral(u"参照...");
+inline const QString ConvertProgress = QStringLiteral(u"全体の進行");
+inline const QString ConvertStart = QStringLiteral(u"変換");
+inline const QString ConvertStop = QStringLiteral(u"中止");
+inline const QString ConvertClose = QStringLiteral(u"閉じる");
+inline const QString ConvertAddTitle = QStringLiteral(u"変換するファイルを追加");
+inline const QString ConvertAddFilter =
+    QStringLiteral(u"音声ファイル (*.wav *.wave *.flac *.aif *.aiff *.w64);;すべてのファイル (*)");
+inline const QString ConvertFolderTitle = QStringLiteral(u"出力先フォルダを選択");
+// Joins a file's state with the reason it was not converted.
+inline const QString ReasonJoin = QStringLiteral(u"：");
+
+// What the conversion's controls do, for screen readers and as tool tips.
+inline const QString ConvertActionDescription =
+    QStringLiteral(u"DVD-Videoの形式でない曲を、16Bit/48kHz・24Bit/48kHz・24Bit/"
+                   u"96kHzのいずれかのコピーに変換して、一覧の曲と置き換えます"
+                   u"。元のファイルは変更しません");
+inline const QString ConvertFilesDescription =
+    QStringLiteral(u"変換するファイルと、その形式・状態。ファイルをここへドロップすると加わります");
+inline const QString ConvertAddDescription = QStringLiteral(u"変換するファイルを選んで加えます");
+inline const QString ConvertFolderDescription = QStringLiteral(u"変換したファイルを書き出すフォルダ");
+inline const QString ConvertBrowseDescription = QStringLiteral(u"出力先フォルダを選びます");
+inline const QString ConvertProgressDescription = QStringLiteral(u"変換するファイル全体の進み具合");
+inline const QString ConvertStartDescription =
+    QStringLiteral(u"一覧のファイルを変換します。変換中は中止になり、押すと変換を止めます");
+inline const QString ConvertCloseDescription = QStringLiteral(u"このダイアログを閉じます。変換中なら変換を止めます");
+
+// The advice beside the status when the set is not all in DVD-Video formats.
+inline const QString NotDvdAdvice = QStringLiteral(u"曲の一覧の右クリックメニューの「DVD形式に変換...」(Ctrl+D)で、DVD-"
+                                                   u"Videoの形式のコピーに変換して置き換えられます。");
 } // namespace WindowTexts

@@ -115,6 +115,8 @@ private slots:
     void swapWithNext_data();
     void swapWithNext();
     void swapIsARowMoveNotAReset();
+    void replaceTrack_data();
+    void replaceTrack();
 
     void mismatchMarks_data();
     void mismatchMarks();
@@ -387,6 +389,52 @@ void TstTracktable::swapIsARowMoveNotAReset()
     QCOMPARE(second.data().toString(), u"48001"_s);
 }
 
+void TstTracktable::replaceTrack_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<bool>("replaced");
+
+    QTest::newRow("middle row: texts and header replaced, its start kept until CalcTotals") << 1 << true;
+    QTest::newRow("row -1 changes nothing") << -1 << false;
+    QTest::newRow("row past the end changes nothing") << 3 << false;
+}
+
+void TstTracktable::replaceTrack()
+{
+    QFETCH(int, row);
+    QFETCH(bool, replaced);
+
+    TrackTable table;
+    QAbstractItemModelTester tester(&table, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    const QList<TrackRow> rows = threeTracks();
+    table.appendRows(rows);
+    table.CalcTotals();
+    const QPersistentModelIndex selected(table.index(1, TrackTable::Name));
+    const QStringList elapsedBefore = column(table, TrackTable::Elapsed);
+    QSignalSpy changed(&table, &TrackTable::dataChanged);
+    QSignalSpy reset(&table, &TrackTable::modelReset);
+    QSignalSpy removed(&table, &TrackTable::rowsRemoved);
+    QSignalSpy inserted(&table, &TrackTable::rowsInserted);
+
+    const TrackRow replacement = track(7, u"40"_s);
+    table.replaceTrack(row, Track{replacement, soundHeader(192000)});
+
+    QCOMPARE(reset.count() + removed.count() + inserted.count(), 0);
+    QCOMPARE(changed.count(), replaced ? 1 : 0);
+    for (int k = 0; k < rows.size(); ++k)
+        QCOMPARE(rowTexts(table, k), rowTexts(replaced && k == row ? replacement : rows.at(k)));
+    QCOMPARE(table.header(1).has_value(), replaced);
+    // A view's selection stays on the row, and the start times stay where they were until recomputed.
+    QCOMPARE(selected.row(), 1);
+    QCOMPARE(column(table, TrackTable::Elapsed), elapsedBefore);
+    if (!replaced)
+        return;
+    QCOMPARE(changed.at(0).at(0).value<QModelIndex>(), table.index(row, TrackTable::Name));
+    QCOMPARE(changed.at(0).at(1).value<QModelIndex>(), table.index(row, TrackTable::Fullpath));
+    table.CalcTotals();
+    QCOMPARE(column(table, TrackTable::Elapsed), (QStringList{u"0"_s, u"27.57"_s, u"67.57"_s}));
+}
+
 void TstTracktable::mismatchMarks_data()
 {
     // Rows 16/48000, 24/96000, 16/44100, 16/48000; an edit; then the marks of each row.
@@ -404,6 +452,10 @@ void TstTracktable::mismatchMarks_data()
         << u"swap"_s << 0 << QStringList{u"--"_s, u"BR"_s, u"BR"_s, u"BR"_s};
     QTest::newRow("rows 1 and 2 swapped: the marks move with their rows")
         << u"swap"_s << 1 << QStringList{u"--"_s, u"-R"_s, u"BR"_s, u"--"_s};
+    QTest::newRow("row 0 replaced by a 24/96 track: it is the new reference")
+        << u"replace"_s << 0 << QStringList{u"--"_s, u"--"_s, u"BR"_s, u"BR"_s};
+    QTest::newRow("row 2 replaced by a 24/96 track: its marks follow its new texts")
+        << u"replace"_s << 2 << QStringList{u"--"_s, u"BR"_s, u"BR"_s, u"--"_s};
 }
 
 void TstTracktable::mismatchMarks()
@@ -428,6 +480,10 @@ void TstTracktable::mismatchMarks()
     } else if (edit == u"swap"_s) {
         table.swapWithNext(at);
         before.swapItemsAt(at, at + 1);
+    } else if (edit == u"replace"_s) {
+        const TrackRow replacement = formatTrack(9, u"24"_s, u"96000"_s);
+        table.replaceTrack(at, Track{replacement, std::nullopt});
+        before[at] = rowTexts(replacement);
     }
 
     QCOMPARE(marks(table), expected);

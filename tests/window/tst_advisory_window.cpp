@@ -44,12 +44,6 @@ bool marked(QListView* view, int row)
     return view->model()->index(row, view->modelColumn()).data(TrackTable::MarkRole).toBool();
 }
 
-QByteArray fileBytes(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
 } // namespace
 
 class TstAdvisoryWindow : public WindowFixture
@@ -225,7 +219,7 @@ void TstAdvisoryWindow::refusedStatusTip_data()
 {
     QTest::addColumn<int>("formatTag");
     QTest::addColumn<bool>("advised");
-    QTest::newRow("extensible 0xFFFE -> export again as plain PCM") << 0xFFFE << true;
+    QTest::newRow("extensible 0xFFFE -> convert, or export again as plain PCM") << 0xFFFE << true;
     QTest::newRow("float 3 -> the status text alone") << 3 << false;
 }
 
@@ -245,6 +239,8 @@ void TstAdvisoryWindow::refusedStatusTip()
     const QString tip = statusLabel()->toolTip();
     QVERIFY(tip.startsWith(ErrorText));
     QCOMPARE(tip.contains(u"WAVE_FORMAT_PCM"_s), advised);
+    // The way on: the conversion, named as its menu item reads.
+    QCOMPARE(tip.contains(u"「DVD形式に変換...」"_s), advised);
     QCOMPARE(tip.contains(u"x.wavはPCMのWavデータではありません"_s), advised);
     QCOMPARE(description(statusLabel()).contains(u"WAVE_FORMAT_PCM"_s), advised);
 

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QDropEvent>
+#include <QFile>
 #include <QLabel>
 #include <QListView>
 #include <QMimeData>
@@ -60,6 +61,12 @@ QString WindowFixture::wav(const QString& name, const WavShape& shape)
     if (!writeWav(path, shape))
         qFatal("cannot write a test file");
     return path;
+}
+
+QByteArray WindowFixture::fileBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
 }
 
 QString WindowFixture::wav16(const QString& name, int hundredths)

@@ -56,6 +56,8 @@ protected:
     QString filePath(const QString& name) const;
 
     QString wav(const QString& name, const WavShape& shape);
+    // The bytes of a file, or "<missing>" when it cannot be read.
+    static QByteArray fileBytes(const QString& path);
     // A 16-bit 48000 Hz stereo file of the given hundredths of a second.
     QString wav16(const QString& name, int hundredths);
     // A file of the given format whose audio is only a length: no disk is spent on it.

@@ -1,0 +1,102 @@
+// The dialog that converts files to a DVD-Video format on worker threads and puts the copies into
+// the track table in place of their sources.
+#pragma once
+
+#include "convert/convertrunner.h"
+#include "convert/tableconversion.h"
+
+#include <QDialog>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+class QButtonGroup;
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+class QTreeWidget;
+class TrackTable;
+
+class ConvertDialog : public QDialog
+{
+    Q_OBJECT
+
+public:
+    // Offers the table's rows whose format differs from the target; the table takes the copies.
+    explicit ConvertDialog(TrackTable* table, QWidget* parent = nullptr);
+    // A run still going is stopped and waited for: no thread outlives the dialog.
+    ~ConvertDialog() override;
+
+    // Adds files to convert after the offered rows (a file already listed is not listed twice).
+    void addFiles(const QStringList& paths);
+    bool isConverting() const { return m_converting; }
+
+public slots:
+    // Closing the dialog while it converts stops the conversion first.
+    void reject() override;
+
+signals:
+    // Converted files took their places in the table: its totals and format judgement are due, as
+    // after a drop.
+    void tableChanged();
+
+protected:
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    struct Item
+    {
+        ConversionSource source;
+        QString format;                      // formatText of the file, empty when it cannot be read
+        std::optional<ConvertResult> result; // of the last run that took the file
+        QString reason;                      // why a file is not in the table, beside its state
+
+        bool done() const { return result && result->succeeded(); }
+    };
+
+    void buildControls();
+    void describe(QWidget* widget, const char* objectName, const QString& name, const QString& description);
+    QPushButton* addButton(const char* objectName, const QString& caption, const QString& description);
+    QLabel* addCaption(const QString& text, QWidget* buddy);
+    Item makeItem(const ConversionSource& source) const;
+    DvdTarget target() const;
+    void setTarget(DvdTarget target);
+    void offerTableRows();
+    void showItems();
+    void showState(int item, const QString& state);
+    QString stateOf(const Item& item) const;
+    void updateDefaults();
+    void updateButtons();
+    QString outputFolder() const;
+
+    void onTargetClicked();
+    void onAddClicked();
+    void onBrowseClicked();
+    void onStartClicked();
+    void startConversion();
+    void finishConversion();
+
+    TrackTable* m_table;
+    QList<Item> m_items;
+    QList<int> m_run; // the item each job of the current run converts
+    bool m_converting = false;
+    bool m_targetChosen = false; // by the user: the defaults no longer move it
+    bool m_folderChosen = false;
+
+    QTreeWidget* m_files = nullptr;
+    QPushButton* m_add = nullptr;
+    QButtonGroup* m_targets = nullptr;
+    QLineEdit* m_folder = nullptr;
+    QPushButton* m_browse = nullptr;
+    QProgressBar* m_progress = nullptr;
+    QPushButton* m_start = nullptr;
+    QPushButton* m_close = nullptr;
+
+    // Last, so it is the first member to go; the destructor has stopped it before that.
+    ConvertRunner m_runner;
+};
