@@ -1,4 +1,4 @@
-// The wrapper around libsoxr: its handle and specs stay in this file.
+// The wrapper around libsoxr: its handle and its settings structures stay in this file.
 #include "resampler.h"
 
 #include <soxr.h>
