@@ -49,7 +49,6 @@ struct Wide
         return static_cast<std::uint64_t>(remainder);
     }
 
-    bool fitsMagnitude() const { return limb[2] == 0 && limb[3] == 0; }
     Magnitude low() const { return (static_cast<Magnitude>(limb[1]) << 64) | limb[0]; }
 
     static Wide of(Magnitude m)

@@ -1,6 +1,6 @@
-// The seconds arithmetic and the row texts compared with an independent implementation (GMP's exact
-// rationals rounded by the 28-digit rule): on operands at the edges, on every frame count just below
-// a power of ten, and on a million seeded random headers.
+// The seconds arithmetic and the row texts compared with an independent implementation (exact
+// fractions of GMP's big integers rounded by the 28-digit rule): on operands at the edges, on every
+// frame count just below a power of ten, and on a million seeded random headers.
 #include "decimalreference.h"
 #include "intake/numbertexts.h"
 #include "intake/secondsvalue.h"
