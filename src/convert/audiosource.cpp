@@ -69,7 +69,8 @@ SourceFormat formatOf(const SF_INFO& info)
     }
     format.rate = info.samplerate;
     format.channels = info.channels;
-    format.frames = info.frames;
+    // The library answers "no length known" with the largest count it has.
+    format.frames = info.frames == SF_COUNT_MAX ? SourceFormat::UnknownFrames : info.frames;
     return format;
 }
 
@@ -84,7 +85,8 @@ AudioSource::AudioSource(const QString& path) : m_handle(std::make_unique<Handle
     if (!m_handle->file)
         return;
     m_format = formatOf(m_handle->info);
-    if (m_format.channels <= 0 || m_format.rate <= 0 || m_format.frames < 0) {
+    if (m_format.channels <= 0 || m_format.rate <= 0 ||
+        (m_format.frames < 0 && m_format.frames != SourceFormat::UnknownFrames)) {
         sf_close(m_handle->file);
         m_handle->file = nullptr;
         m_format = SourceFormat();

@@ -3,6 +3,7 @@
 #include "convertfile.h"
 
 #include "audiosource.h"
+#include "chunkwalk.h"
 #include "pcmlayout.h"
 #include "quantizer.h"
 #include "resampler.h"
@@ -14,10 +15,14 @@
 #include <QTemporaryFile>
 
 #include <algorithm>
+#include <new>
+#include <optional>
 #include <vector>
 
 #ifdef Q_OS_LINUX
 #include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
 #include <unistd.h>
 #endif
 
@@ -40,6 +45,30 @@ ConvertResult finished(ConvertResult result, ConvertResult::Outcome outcome, con
     return result;
 }
 
+// Gives the new file its final name only if no file has it: true when it did, false when the name
+// is taken (another writer may take a free name a moment before us), nothing when renaming fails.
+std::optional<bool> renameNoReplace(const QString& from, const QString& to)
+{
+#ifdef Q_OS_LINUX
+    const QByteArray source = QFile::encodeName(from);
+    const QByteArray target = QFile::encodeName(to);
+    if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno == EEXIST)
+        return false;
+    if (errno != EINVAL && errno != ENOSYS)
+        return std::nullopt;
+    // A file system without the flag: a hard link is just as refusing of an existing name.
+    if (::link(source.constData(), target.constData()) == 0)
+        return ::unlink(source.constData()) == 0 ? std::optional<bool>(true) : std::nullopt;
+    return errno == EEXIST ? std::optional<bool>(false) : std::nullopt;
+#else
+    if (QFileInfo::exists(to))
+        return false;
+    return QFile::rename(from, to) ? std::optional<bool>(true) : std::nullopt;
+#endif
+}
+
 // The output: a temporary file in the output folder, removed unless it was committed.
 class OutputFile
 {
@@ -48,12 +77,20 @@ public:
         : m_dir(dir), m_file(QDir(dir).filePath(QStringLiteral(".tremvale-XXXXXX.part")))
     {}
 
-    bool open() { return m_file.open(); }
+    bool open()
+    {
+        if (!m_file.open())
+            return false;
+        // Kept apart from the file object: the path must outlive any failed attempt to rename it.
+        m_path = m_file.fileName();
+        return true;
+    }
     bool write(const char* data, qint64 len) { return m_file.write(data, len) == len; }
     QFile& file() { return m_file; }
 
     // Renames into the first free name: base.wav, "base (2).wav", ... Never replaces a file: the
-    // rename refuses an existing name (even one made by another conversion at the same moment).
+    // rename itself refuses an existing name, so a name taken by another conversion at the same
+    // moment only moves this one on to the next.
     QString commit(const QString& baseName)
     {
         if (!m_file.flush())
@@ -69,20 +106,59 @@ public:
             const QString path = dir.filePath(name);
             if (QFileInfo::exists(path) || QFileInfo(path).isSymLink())
                 continue;
-            if (m_file.rename(path)) {
+            const std::optional<bool> renamed = renameNoReplace(m_path, path);
+            if (!renamed)
+                return {};
+            if (*renamed) {
                 m_file.setAutoRemove(false); // it is no longer ours to clean up
+                m_file.close();
                 return path;
             }
-            if (!QFileInfo::exists(path))
-                return {};
         }
         return {};
     }
 
 private:
     QString m_dir;
+    QString m_path;
     QTemporaryFile m_file;
 };
+
+// The folders a conversion had to make, removed again when it leaves nothing in them.
+class MadeFolders
+{
+public:
+    // Makes dir and the parents it lacks; false when that fails.
+    bool make(const QString& dir)
+    {
+        m_leaf = QDir::cleanPath(QDir(dir).absolutePath());
+        for (QString at = m_leaf; !QFileInfo::exists(at); at = QFileInfo(at).path()) {
+            m_top = at;
+            if (QFileInfo(at).path() == at)
+                break;
+        }
+        return QDir().mkpath(dir);
+    }
+    // rmdir removes only empty folders, so one that another conversion has written to stays.
+    void removeIfEmpty()
+    {
+        if (m_top.isEmpty())
+            return;
+        for (QString at = m_leaf; QDir().rmdir(at) && at != m_top;)
+            at = QFileInfo(at).path();
+    }
+
+private:
+    QString m_top;
+    QString m_leaf;
+};
+
+// Whether the file holds exactly the header and the frames it announces: nothing is called done
+// on the strength of writes that each said they succeeded.
+bool writtenAsPlanned(OutputFile& out, qint64 frames, qint64 bytesPerFrame)
+{
+    return out.file().flush() && out.file().size() == CanonicalHeaderBytes + frames * bytesPerFrame;
+}
 
 void report(const ConvertProgress& progress, double fraction)
 {
@@ -164,13 +240,17 @@ ConvertResult rewriteHeader(ConvertResult result, const ConvertJob& job, const P
     case CopyOutcome::Cancelled:
         return finished(std::move(result), ConvertResult::Outcome::Cancelled, ConvertTexts::Cancelled);
     }
-    result.outputFrames = layout.dataBytes / (layout.channels * layout.bits / 8);
+    const qint64 bytesPerFrame = qint64(layout.channels) * layout.bits / 8;
+    if (!writtenAsPlanned(out, layout.dataBytes / bytesPerFrame, bytesPerFrame))
+        return finished(std::move(result), ConvertResult::Outcome::Failed, ConvertTexts::SizeMismatch);
+    result.outputFrames = layout.dataBytes / bytesPerFrame;
     result.outcome = ConvertResult::Outcome::HeaderRewritten;
     return result;
 }
 
 // Decodes, resamples when the rates differ, requantises and writes; the header is written last,
-// from the frames actually made.
+// from the frames actually made. A source of unknown length is read to its end, and refused only
+// once its output really reaches the size limit.
 ConvertResult transcode(ConvertResult result, const ConvertJob& job, AudioSource& source, OutputFile& out,
                         std::stop_token stop, const ConvertProgress& progress)
 {
@@ -179,11 +259,12 @@ ConvertResult transcode(ConvertResult result, const ConvertJob& job, AudioSource
     const qint32 outRate = targetRate(job.target);
     const int bits = targetBits(job.target);
     const bool resampling = format.rate != outRate;
+    const bool lengthKnown = format.frames != SourceFormat::UnknownFrames;
     // Dither only where there is something finer than 16 bits to hide: a 16-bit (or 8-bit) source
     // kept at its rate is copied exactly.
     const bool dither = resampling || format.isFloat || format.bits > 16 || format.bits == 0;
     Quantizer quantizer(bits, dither, job.ditherSeed);
-    const int bytesPerFrame = channels * quantizer.bytesPerSample();
+    const qint64 bytesPerFrame = qint64(channels) * quantizer.bytesPerSample();
     const QString folder = QDir::toNativeSeparators(job.outputDir);
 
     std::unique_ptr<Resampler> resampler;
@@ -192,17 +273,20 @@ ConvertResult transcode(ConvertResult result, const ConvertJob& job, AudioSource
         if (!resampler->isValid())
             return finished(std::move(result), ConvertResult::Outcome::Refused, ConvertTexts::Unreadable);
     }
-    const qint64 outCapacity = outputFrames(BlockFrames, format.rate, outRate) + 1024;
+    // Input goes to the resampler in pieces that make about half a block of output, so the output
+    // buffer is one block whatever the ratio (the rest of it takes the filter's delay).
+    const qint64 piece = std::max<qint64>(1, BlockFrames * format.rate / outRate / 2);
     std::vector<double> in(static_cast<std::size_t>(BlockFrames * channels));
-    std::vector<double> resampled(resampling ? static_cast<std::size_t>(outCapacity * channels) : 0);
-    std::vector<char> bytes(static_cast<std::size_t>(std::max(outCapacity, BlockFrames) * bytesPerFrame));
+    std::vector<double> resampled(resampling ? static_cast<std::size_t>(BlockFrames * channels) : 0);
+    std::vector<char> bytes(static_cast<std::size_t>(BlockFrames * bytesPerFrame));
 
-    // The frames the file says it has bound what is written; should it hold fewer, the output is
-    // cut to match below.
-    const qint64 limit = outputFrames(format.frames, format.rate, outRate);
+    // A known length bounds what is written (the filter may owe a frame more); an unknown one is
+    // bounded by the size limit alone.
+    const qint64 maxFrames = (TooLargeBytes - 1 - CanonicalHeaderBytes) / bytesPerFrame;
+    const qint64 limit = lengthKnown ? outputFrames(format.frames, format.rate, outRate).value_or(0) : maxFrames + 1;
     qint64 written = 0;
     bool writeOk = out.write(QByteArray(CanonicalHeaderBytes, '\0').constData(), CanonicalHeaderBytes);
-    const auto emitFrames = [&](const double* frames, qint64 count) {
+    const auto writeFrames = [&](const double* frames, qint64 count) {
         count = std::min(count, limit - written);
         if (count <= 0 || !writeOk)
             return;
@@ -210,6 +294,7 @@ ConvertResult transcode(ConvertResult result, const ConvertJob& job, AudioSource
         writeOk = out.write(bytes.data(), count * bytesPerFrame);
         written += count;
     };
+    const auto tooLarge = [&] { return written > maxFrames; };
 
     qint64 read = 0;
     for (;;) {
@@ -226,39 +311,48 @@ ConvertResult transcode(ConvertResult result, const ConvertJob& job, AudioSource
             while (pos < got) {
                 qint64 used = 0;
                 qint64 made = 0;
-                if (!resampler->process(in.data() + pos * channels, got - pos, &used, resampled.data(), outCapacity,
-                                        &made))
+                if (!resampler->process(in.data() + pos * channels, std::min(piece, got - pos), &used, resampled.data(),
+                                        BlockFrames, &made))
                     return finished(std::move(result), ConvertResult::Outcome::Failed, ConvertTexts::ReadFailed);
                 // The resampler takes all it is given while the output has room; a call that neither
                 // takes nor gives would otherwise repeat for ever.
                 if (used == 0 && made == 0)
                     return finished(std::move(result), ConvertResult::Outcome::Failed, ConvertTexts::ReadFailed);
-                emitFrames(resampled.data(), made);
+                writeFrames(resampled.data(), made);
                 pos += used;
             }
         } else {
-            emitFrames(in.data(), got);
+            writeFrames(in.data(), got);
         }
         if (!writeOk)
             return finished(std::move(result), ConvertResult::Outcome::Failed, ConvertTexts::WriteFailed.arg(folder));
-        if (format.frames > 0)
+        if (tooLarge())
+            return finished(std::move(result), ConvertResult::Outcome::Refused, ConvertTexts::TooLarge);
+        if (lengthKnown && format.frames > 0)
             report(progress, double(read) / double(format.frames));
     }
+    // A decoder that stops short of the length it announced has lost audio: never a success.
+    if (lengthKnown && read != format.frames)
+        return finished(std::move(result), ConvertResult::Outcome::Failed,
+                        ConvertTexts::ShortRead.arg(format.frames).arg(read));
     if (resampler) {
         // The filter's tail: what the last input frames still owe the output.
         for (;;) {
             qint64 used = 0;
             qint64 made = 0;
-            if (!resampler->process(nullptr, 0, &used, resampled.data(), outCapacity, &made))
+            if (!resampler->process(nullptr, 0, &used, resampled.data(), BlockFrames, &made))
                 return finished(std::move(result), ConvertResult::Outcome::Failed, ConvertTexts::ReadFailed);
             if (made == 0 || written >= limit)
                 break;
-            emitFrames(resampled.data(), made);
+            writeFrames(resampled.data(), made);
         }
     }
 
     // Exactly round(n * r_out / r_in) frames: the filter may give a frame more or fewer at the end.
-    const qint64 target = outputFrames(read, format.rate, outRate);
+    const std::optional<qint64> planned = outputFrames(read, format.rate, outRate);
+    if (!planned || *planned > maxFrames)
+        return finished(std::move(result), ConvertResult::Outcome::Refused, ConvertTexts::TooLarge);
+    const qint64 target = *planned;
     if (written < target) {
         const std::vector<char> silence(
             static_cast<std::size_t>(std::min(target - written, BlockFrames) * bytesPerFrame), '\0');
@@ -275,6 +369,8 @@ ConvertResult transcode(ConvertResult result, const ConvertJob& job, AudioSource
     writeOk = writeOk && out.file().seek(0) && out.write(header.constData(), header.size());
     if (!writeOk)
         return finished(std::move(result), ConvertResult::Outcome::Failed, ConvertTexts::WriteFailed.arg(folder));
+    if (!writtenAsPlanned(out, target, bytesPerFrame))
+        return finished(std::move(result), ConvertResult::Outcome::Failed, ConvertTexts::SizeMismatch);
     result.outputFrames = written;
     result.clippedSamples = quantizer.clipped();
     result.outcome = ConvertResult::Outcome::Converted;
@@ -307,48 +403,92 @@ QString defaultOutputDir(const QString& firstSource)
     return QFileInfo(firstSource).dir().filePath(QStringLiteral("DVD"));
 }
 
-ConvertResult convertFile(const ConvertJob& job, std::stop_token stop, const ConvertProgress& progress)
+namespace {
+
+ConvertResult convertChecked(const ConvertJob& job, std::stop_token stop, const ConvertProgress& progress)
 {
     ConvertResult result;
+    // Sizes the decoding library would follow out of the file are refused before it sees them.
+    if (walkChunks(job.sourcePath) == ChunkWalk::Impossible)
+        return finished(std::move(result), ConvertResult::Outcome::Refused, ConvertTexts::BrokenChunks);
     AudioSource source(job.sourcePath);
     if (!source.isOpen())
         return finished(std::move(result), ConvertResult::Outcome::Refused, ConvertTexts::Unreadable);
     const SourceFormat& format = source.format();
     result.source = format;
 
+    if (!isConvertibleRate(format.rate))
+        return finished(std::move(result), ConvertResult::Outcome::Refused,
+                        ConvertTexts::RateOutOfRange.arg(format.rate));
     const int maxChannels = targetMaxChannels(job.target);
     if (format.channels > maxChannels)
         return finished(
             std::move(result), ConvertResult::Outcome::Refused,
             ConvertTexts::TooManyChannels.arg(format.channels).arg(targetText(job.target)).arg(maxChannels));
-    const qint64 frames = outputFrames(format.frames, format.rate, targetRate(job.target));
-    const qint64 bytes = CanonicalHeaderBytes + frames * format.channels * (targetBits(job.target) / 8);
-    if (bytes >= TooLargeBytes)
-        return finished(std::move(result), ConvertResult::Outcome::Refused, ConvertTexts::TooLarge);
+    if (format.frames != SourceFormat::UnknownFrames) {
+        const std::optional<qint64> frames = outputFrames(format.frames, format.rate, targetRate(job.target));
+        const qint64 bytesPerFrame = qint64(format.channels) * (targetBits(job.target) / 8);
+        if (!frames || *frames > (TooLargeBytes - 1 - CanonicalHeaderBytes) / bytesPerFrame)
+            return finished(std::move(result), ConvertResult::Outcome::Refused, ConvertTexts::TooLarge);
+    }
 
     const QString folder = QDir::toNativeSeparators(job.outputDir);
-    if (!QDir().mkpath(job.outputDir))
+    MadeFolders made;
+    if (!made.make(job.outputDir))
         return finished(std::move(result), ConvertResult::Outcome::Failed, ConvertTexts::FolderFailed.arg(folder));
-    OutputFile out(job.outputDir);
-    if (!out.open())
-        return finished(std::move(result), ConvertResult::Outcome::Failed, ConvertTexts::WriteFailed.arg(folder));
+    // Whatever ends the conversion short, the folders it made go again when it leaves them empty.
+    struct Tidy
+    {
+        MadeFolders& made;
+        const ConvertResult& result;
+        ~Tidy()
+        {
+            if (!result.succeeded())
+                made.removeIfEmpty();
+        }
+    } tidy{made, result};
+
+    std::optional<OutputFile> out(std::in_place, job.outputDir);
+    if (!out->open()) {
+        // Another conversion may have removed the folder it made a moment ago: make it once more.
+        out.emplace(job.outputDir);
+        if (!QDir().mkpath(job.outputDir) || !out->open())
+            return result = finished(std::move(result), ConvertResult::Outcome::Failed,
+                                     ConvertTexts::WriteFailed.arg(folder));
+    }
 
     report(progress, 0.0);
     const std::optional<PcmLayout> layout = findPcmLayout(job.sourcePath);
     if (layout && layout->bits == targetBits(job.target) && layout->rate == targetRate(job.target) &&
         layout->channels == format.channels)
-        result = rewriteHeader(std::move(result), job, *layout, out, stop, progress);
+        result = rewriteHeader(std::move(result), job, *layout, *out, stop, progress);
     else
-        result = transcode(std::move(result), job, source, out, stop, progress);
+        result = transcode(std::move(result), job, source, *out, stop, progress);
     if (!result.succeeded())
         return result;
     // A stop asked for during the last block still leaves nothing: the temporary file goes.
     if (stop.stop_requested())
-        return finished(std::move(result), ConvertResult::Outcome::Cancelled, ConvertTexts::Cancelled);
+        return result = finished(std::move(result), ConvertResult::Outcome::Cancelled, ConvertTexts::Cancelled);
 
-    result.outputPath = out.commit(QFileInfo(job.sourcePath).completeBaseName());
+    result.outputPath = out->commit(QFileInfo(job.sourcePath).completeBaseName());
     if (result.outputPath.isEmpty())
-        return finished(std::move(result), ConvertResult::Outcome::Failed, ConvertTexts::WriteFailed.arg(folder));
+        return result =
+                   finished(std::move(result), ConvertResult::Outcome::Failed, ConvertTexts::WriteFailed.arg(folder));
     report(progress, 1.0);
     return result;
+}
+
+} // namespace
+
+ConvertResult convertFile(const ConvertJob& job, std::stop_token stop, const ConvertProgress& progress)
+{
+    // A conversion that throws (out of memory, a fault in a library) is that file's failure alone;
+    // the temporary file has gone with the unwinding.
+    try {
+        return convertChecked(job, stop, progress);
+    } catch (const std::bad_alloc&) {
+        return finished({}, ConvertResult::Outcome::Failed, ConvertTexts::OutOfMemory);
+    } catch (...) {
+        return finished({}, ConvertResult::Outcome::Failed, ConvertTexts::Unexpected);
+    }
 }

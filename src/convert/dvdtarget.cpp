@@ -57,14 +57,27 @@ DvdTarget defaultTarget(const SourceFormat& first)
     return DvdTarget::Pcm16_48;
 }
 
-qint64 outputFrames(qint64 frames, qint32 inRate, qint32 outRate)
+bool isConvertibleRate(qint32 rate)
 {
-    if (frames <= 0 || inRate <= 0 || outRate <= 0)
-        return 0;
+    return rate >= MinSourceRate && rate <= MaxSourceRate;
+}
+
+std::optional<qint64> outputFrames(qint64 frames, qint32 inRate, qint32 outRate)
+{
+    if (frames < 0 || inRate <= 0 || outRate <= 0)
+        return std::nullopt;
     if (inRate == outRate)
         return frames;
-    // (2 n r_out + r_in) / (2 r_in), split so the products stay within 64 bits for any real file.
-    const qint64 whole = frames / inRate;
-    const qint64 rest = frames % inRate;
-    return whole * outRate + (2 * rest * outRate + inRate) / (2 * inRate);
+    // (2 n r_out + r_in) / (2 r_in), split as whole seconds and the rest, so that each product is
+    // checked on its own: rest < r_in, and 2 * rest * r_out < 2^63 for any two 32-bit rates.
+    const qint64 in = inRate;
+    const qint64 out = outRate;
+    const qint64 whole = frames / in;
+    const qint64 rest = frames % in;
+    qint64 wholeFrames = 0;
+    qint64 total = 0;
+    if (__builtin_mul_overflow(whole, out, &wholeFrames) ||
+        __builtin_add_overflow(wholeFrames, (2 * rest * out + in) / (2 * in), &total))
+        return std::nullopt;
+    return total;
 }

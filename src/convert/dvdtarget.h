@@ -31,6 +31,13 @@ std::optional<DvdTarget> dvdTargetOf(int bits, qint32 rate, bool isFloat = false
 // 16/48 for anything else.
 DvdTarget defaultTarget(const SourceFormat& first);
 
+// The sample rates a source may have: below or above them a header is damaged or the audio is not
+// worth a DVD, and every buffer of the conversion is sized for ratios within these bounds.
+inline constexpr qint32 MinSourceRate = 8000;
+inline constexpr qint32 MaxSourceRate = 768000;
+bool isConvertibleRate(qint32 rate);
+
 // Frames after resampling n frames: round(n * outRate / inRate), a half rounded up. Integers only,
-// so the count does not depend on how a double rounds; exact for any file under 2^63 / 192000 frames.
-qint64 outputFrames(qint64 frames, qint32 inRate, qint32 outRate);
+// so the count does not depend on how a double rounds. Nothing when the count cannot be formed: a
+// negative count, a rate of 0 or less, or a result beyond 64 bits.
+std::optional<qint64> outputFrames(qint64 frames, qint32 inRate, qint32 outRate);

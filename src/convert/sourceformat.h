@@ -20,7 +20,10 @@ struct SourceFormat
     bool isFloat = false;
     qint32 rate = 0;
     int channels = 0;
+    // The frames the header announces; UnknownFrames when it does not say (a FLAC written to a pipe
+    // leaves its total at 0, and the decoding library then knows no length).
     qint64 frames = 0;
+    static constexpr qint64 UnknownFrames = -1;
 
     bool isExtensible() const { return container == Container::WavExtensible; }
     friend bool operator==(const SourceFormat&, const SourceFormat&) = default;

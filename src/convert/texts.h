@@ -25,6 +25,15 @@ inline const QString TooManyChannels = QStringLiteral(
     u"%1chのため%2に変換できません。DVD-VideoのLPCMは%2では%3chまでです(6,144 kbps以内)。チャンネル数を減らしてから"
     u"変換してください。");
 inline const QString TooLarge = QStringLiteral(u"変換後のファイルが2GB以上になるため変換できません。");
+inline const QString RateOutOfRange =
+    QStringLiteral(u"サンプリング周波数が%1Hzのため変換できません。変換できるのは8,000Hzから768,000Hzまでです。");
+inline const QString BrokenChunks =
+    QStringLiteral(u"ファイルの構造が壊れているため変換できません(チャンクの大きさがファイルを越えています)。");
+inline const QString ShortRead =
+    QStringLiteral(u"ファイルが途中で終わっています(%1フレームのうち%2フレームしか読めませんでした)。");
+inline const QString SizeMismatch = QStringLiteral(u"書き込んだファイルの大きさが予定と合いません。");
+inline const QString OutOfMemory = QStringLiteral(u"メモリーが足りないため変換できません。");
+inline const QString Unexpected = QStringLiteral(u"予期しないエラーのため変換できません。");
 inline const QString FolderFailed = QStringLiteral(u"出力先フォルダ %1 を作成できません。");
 inline const QString WriteFailed = QStringLiteral(u"出力先フォルダ %1 に書き込めません。");
 inline const QString Cancelled = QStringLiteral(u"中止しました。");

@@ -222,7 +222,7 @@ private slots:
         int channels = 0;
         const std::vector<double> out = readAudio(result.outputPath, &outRate, &channels);
         QCOMPARE(outRate, targetRate(DvdTarget(target)));
-        QCOMPARE(qint64(out.size()) / 2, outputFrames(frames, rate, outRate));
+        QCOMPARE(qint64(out.size()) / 2, outputFrames(frames, rate, outRate).value_or(-1));
         const double residual = residualDb(out, 2, outRate);
         QVERIFY2(residual <= maxResidualDb, qPrintable(QStringLiteral("residual %1 dB").arg(residual)));
     }

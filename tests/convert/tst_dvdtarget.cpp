@@ -5,6 +5,8 @@
 #include <QLocale>
 #include <QtTest>
 
+#include <limits>
+
 namespace {
 
 SourceFormat source(int bits, qint32 rate, bool isFloat = false)
@@ -58,6 +60,7 @@ private slots:
         QTest::addColumn<qint64>("frames");
         QTest::addColumn<int>("inRate");
         QTest::addColumn<int>("outRate");
+        // -1: the count cannot be formed.
         QTest::addColumn<qint64>("expected");
 
         QTest::newRow("same rate keeps the count") << qint64(12345) << 48000 << 48000 << qint64(12345);
@@ -72,6 +75,21 @@ private slots:
         // 3 hours at 44.1k: products beyond 32 bits, still exact.
         QTest::newRow("476282003 frames at 44.1k -> 518402180.14 -> 518402180")
             << qint64(476282003) << 44100 << 48000 << qint64(518402180);
+        // Headers a converter meets in damaged files: no intermediate may overflow or go negative.
+        constexpr qint64 maxFrames = std::numeric_limits<qint64>::max();
+        QTest::newRow("1 Hz 4 frames -> 192000") << qint64(4) << 1 << 48000 << qint64(192000);
+        QTest::newRow("1,644,211,262 Hz 4 frames -> 0") << qint64(4) << 1644211262 << 48000 << qint64(0);
+        QTest::newRow("2^31-1 Hz 2^31-1 frames -> 48000") << qint64(2147483647) << 2147483647 << 48000 << qint64(48000);
+        QTest::newRow("2^31-1 Hz to 2^31-1 Hz, 2^32-1 frames -> kept")
+            << qint64(4294967295) << 2147483647 << 2147483647 << qint64(4294967295);
+        QTest::newRow("2^63-1 frames 96k -> 48k: 2^62 - 0.5, half up -> 2^62")
+            << maxFrames << 96000 << 48000 << qint64(4611686018427387904);
+        QTest::newRow("2^63-1 frames 44.1k -> 48k: beyond 64 bits -> none")
+            << maxFrames << 44100 << 48000 << qint64(-1);
+        QTest::newRow("2^63-1 frames 1 Hz -> 48k: beyond 64 bits -> none") << maxFrames << 1 << 48000 << qint64(-1);
+        QTest::newRow("negative frames -> none") << qint64(-1) << 44100 << 48000 << qint64(-1);
+        QTest::newRow("rate 0 -> none") << qint64(100) << 0 << 48000 << qint64(-1);
+        QTest::newRow("negative rate -> none") << qint64(100) << -44100 << 48000 << qint64(-1);
     }
 
     void outputFrames()
@@ -80,7 +98,7 @@ private slots:
         QFETCH(int, inRate);
         QFETCH(int, outRate);
         QFETCH(qint64, expected);
-        QCOMPARE(::outputFrames(frames, inRate, outRate), expected);
+        QCOMPARE(::outputFrames(frames, inRate, outRate).value_or(-1), expected);
     }
 
     void maxChannels_data()
