@@ -1,6 +1,8 @@
 // The wrapper around libsndfile: its handle and constants stay in this file.
 #include "audiosource.h"
 
+#include "chunkwalk.h"
+
 #include <QFile>
 
 #include <sndfile.h>
@@ -115,8 +117,13 @@ qint64 AudioSource::read(double* buffer, qint64 frames)
     return got;
 }
 
-SourceFormat probeFile(const QString& path)
+std::optional<SourceFormat> probeFile(const QString& path)
 {
+    // The same walk as before a conversion: a file that would hang the decoding library is not given to it.
+    if (walkChunks(path) == ChunkWalk::Impossible)
+        return std::nullopt;
     const AudioSource source(path);
+    if (!source.isOpen())
+        return std::nullopt;
     return source.format();
 }

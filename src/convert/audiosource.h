@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 class AudioSource
 {
@@ -29,5 +30,6 @@ private:
     SourceFormat m_format;
 };
 
-// The format of a file without reading its audio; nullopt-like: channels == 0 when unreadable.
-SourceFormat probeFile(const QString& path);
+// The format of a file without reading its audio; nothing when it cannot be decoded. May take as
+// long as the decoding library takes to open the file: call it off the GUI thread.
+std::optional<SourceFormat> probeFile(const QString& path);

@@ -83,8 +83,9 @@ ConvertDialog::ConvertDialog(TrackTable* table, QWidget* parent) : QDialog(paren
     });
 
     // The set is made like the first row when that is a DVD-Video format; else the first file decides.
-    const SourceFormat first =
-        m_table->rowCount() > 0 ? probeFile(m_table->text(TrackTable::Fullpath, 0)) : SourceFormat();
+    const SourceFormat first = m_table->rowCount() > 0
+                                   ? probeFile(m_table->text(TrackTable::Fullpath, 0)).value_or(SourceFormat())
+                                   : SourceFormat();
     setTarget(startTarget(*m_table, first));
     offerTableRows();
 }
@@ -203,8 +204,8 @@ void ConvertDialog::buildControls()
 
 ConvertDialog::Item ConvertDialog::makeItem(const ConversionSource& source) const
 {
-    const SourceFormat format = probeFile(source.path);
-    return Item{source, format.channels > 0 ? formatText(format) : QString(), std::nullopt, QString()};
+    const std::optional<SourceFormat> format = probeFile(source.path);
+    return Item{source, format ? formatText(*format) : QString(), std::nullopt, QString()};
 }
 
 DvdTarget ConvertDialog::target() const
@@ -256,7 +257,7 @@ void ConvertDialog::addFiles(const QStringList& paths)
     }
     // With nothing offered from the table, the first file added chooses the target as a first row would.
     if (wasEmpty && !m_items.isEmpty() && !m_targetChosen)
-        setTarget(startTarget(*m_table, probeFile(m_items.first().source.path)));
+        setTarget(startTarget(*m_table, probeFile(m_items.first().source.path).value_or(SourceFormat())));
     showItems();
     updateDefaults();
 }

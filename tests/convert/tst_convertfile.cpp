@@ -212,7 +212,7 @@ private slots:
         const QString source = dir + QStringLiteral("/in.audio");
         const qint64 frames = rate / 4;
         QVERIFY(writeAudio(source, type, rate, 2, tone(frames, 2, rate)));
-        QCOMPARE(formatText(probeFile(source)), formatFound);
+        QCOMPARE(formatText(probeFile(source).value_or(SourceFormat())), formatFound);
 
         const ConvertResult result = convertFile({source, dir + QStringLiteral("/DVD"), DvdTarget(target)});
         QCOMPARE(result.outcome, ConvertResult::Outcome::Converted);
