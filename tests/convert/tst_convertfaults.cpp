@@ -271,6 +271,36 @@ private slots:
         QVERIFY(!QFileInfo::exists(dir + QStringLiteral("/DVD")));
     }
 
+    // Whatever is thrown inside a conversion is that file's failure with a reason, never the end of
+    // the program; the temporary file and the folder made for it go.
+    void thrownIsFailure_data()
+    {
+        QTest::addColumn<bool>("outOfMemory");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("out of memory") << true << QStringLiteral(u"メモリーが足りないため変換できません。");
+        QTest::newRow("anything else") << false << QStringLiteral(u"予期しないエラーのため変換できません。");
+    }
+
+    void thrownIsFailure()
+    {
+        QFETCH(bool, outOfMemory);
+        QFETCH(QString, reason);
+        const QString dir = caseDir();
+        const QString source = dir + QStringLiteral("/song.wav");
+        QVERIFY(writeAudio(source, wavType(16), 44100, 2, tone(200000, 2, 44100)));
+        const QString out = dir + QStringLiteral("/DVD");
+        const ConvertResult result = convertFile({source, out, DvdTarget::Pcm24_48}, {}, [&](double fraction) {
+            if (fraction <= 0)
+                return;
+            if (outOfMemory)
+                throw std::bad_alloc();
+            throw 42;
+        });
+        QCOMPARE(result.outcome, ConvertResult::Outcome::Failed);
+        QCOMPARE(result.reason, reason);
+        QVERIFY(!QFileInfo::exists(out));
+    }
+
     // A conversion that fails or is stopped takes away the folders it had to make, and only those.
     void madeFoldersRemoved_data()
     {

@@ -103,17 +103,18 @@ private slots:
             QVERIFY(name.endsWith(QStringLiteral(".wav")) && !name.startsWith(QLatin1Char('.')));
     }
 
-    // Destroyed mid-run: the destructor stops and waits, nothing is left.
+    // Destroyed mid-run: the destructor stops and waits, and nothing is left. The files take far
+    // longer to convert than a stop takes to be seen, so a destructor that only waited would leave
+    // finished copies behind.
     void destroyedWhileRunning()
     {
-        const QList<ConvertJob> jobs = makeJobs(QStringLiteral("destroy"), 2, 300000);
+        const QList<ConvertJob> jobs = makeJobs(QStringLiteral("destroy"), 2, 3000000);
         {
             ConvertRunner runner;
             runner.start(jobs, 2);
         }
         const QDir out(m_dir.filePath(QStringLiteral("destroy-out")));
-        for (const QString& name : out.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
-            QVERIFY2(!name.startsWith(QLatin1Char('.')), qPrintable(name));
+        QCOMPARE(out.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot), QStringList());
     }
 };
 
