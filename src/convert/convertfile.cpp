@@ -124,10 +124,23 @@ private:
     QTemporaryFile m_file;
 };
 
-// The folders a conversion had to make, removed again when it leaves nothing in them.
+// The folders a conversion had to make, removed again unless kept: whatever ends a conversion
+// short (a refusal, a failure, a stop, a throw) leaves no empty folder of its making behind.
 class MadeFolders
 {
 public:
+    MadeFolders() = default;
+    MadeFolders(const MadeFolders&) = delete;
+    MadeFolders& operator=(const MadeFolders&) = delete;
+    // rmdir removes only empty folders, so one that another conversion has written to stays.
+    ~MadeFolders()
+    {
+        if (m_top.isEmpty())
+            return;
+        for (QString at = m_leaf; QDir().rmdir(at) && at != m_top;)
+            at = QFileInfo(at).path();
+    }
+
     // Makes dir and the parents it lacks; false when that fails.
     bool make(const QString& dir)
     {
@@ -139,14 +152,7 @@ public:
         }
         return QDir().mkpath(dir);
     }
-    // rmdir removes only empty folders, so one that another conversion has written to stays.
-    void removeIfEmpty()
-    {
-        if (m_top.isEmpty())
-            return;
-        for (QString at = m_leaf; QDir().rmdir(at) && at != m_top;)
-            at = QFileInfo(at).path();
-    }
+    void keep() { m_top.clear(); }
 
 private:
     QString m_top;
@@ -436,25 +442,12 @@ ConvertResult convertChecked(const ConvertJob& job, std::stop_token stop, const 
     MadeFolders made;
     if (!made.make(job.outputDir))
         return finished(std::move(result), ConvertResult::Outcome::Failed, ConvertTexts::FolderFailed.arg(folder));
-    // Whatever ends the conversion short, the folders it made go again when it leaves them empty.
-    struct Tidy
-    {
-        MadeFolders& made;
-        const ConvertResult& result;
-        ~Tidy()
-        {
-            if (!result.succeeded())
-                made.removeIfEmpty();
-        }
-    } tidy{made, result};
-
     std::optional<OutputFile> out(std::in_place, job.outputDir);
     if (!out->open()) {
         // Another conversion may have removed the folder it made a moment ago: make it once more.
         out.emplace(job.outputDir);
         if (!QDir().mkpath(job.outputDir) || !out->open())
-            return result = finished(std::move(result), ConvertResult::Outcome::Failed,
-                                     ConvertTexts::WriteFailed.arg(folder));
+            return finished(std::move(result), ConvertResult::Outcome::Failed, ConvertTexts::WriteFailed.arg(folder));
     }
 
     report(progress, 0.0);
@@ -468,7 +461,7 @@ ConvertResult convertChecked(const ConvertJob& job, std::stop_token stop, const 
         return result;
     // A stop asked for during the last block still leaves nothing: the temporary file goes.
     if (stop.stop_requested())
-        return result = finished(std::move(result), ConvertResult::Outcome::Cancelled, ConvertTexts::Cancelled);
+        return finished(std::move(result), ConvertResult::Outcome::Cancelled, ConvertTexts::Cancelled);
 
     result.outputPath = out->commit(QFileInfo(job.sourcePath).completeBaseName());
     if (result.outputPath.isEmpty())
