@@ -228,10 +228,11 @@ CueSheet entriesOf(const QList<Track>& tracks, const QStringList& files, const Q
             entry.endCd = tracks.at(t + 1).index01()->position;
 
         const QString base = lastComponent(entry.fileName);
-        entry.sourcePath = QDir(folder).filePath(base);
         if (base.isEmpty() || base == u"."_s || base == u".."_s)
             entry.refusal = CueTexts::MissingFile.arg(entry.fileName);
-        else if (backwards.at(t) || (entry.endCd >= 0 && entry.endCd <= entry.startCd))
+        else
+            entry.sourcePath = QDir(folder).filePath(base);
+        if (entry.convertible() && (backwards.at(t) || (entry.endCd >= 0 && entry.endCd <= entry.startCd)))
             entry.refusal = CueTexts::IndexesBackwards;
         sheet.entries.append(entry);
     }
@@ -270,9 +271,11 @@ QString CueEntry::displayTitle() const
 
 QString CueEntry::outputBaseName() const
 {
+    const QString named = trackBaseName(track, title, {});
+    if (!named.isEmpty())
+        return named;
     const QString number = QStringLiteral("%1").arg(track, 2, 10, QLatin1Char('0'));
-    return trackBaseName(track, title.isEmpty() ? QFileInfo(lastComponent(fileName)).completeBaseName() : title,
-                         number);
+    return trackBaseName(track, QFileInfo(lastComponent(fileName)).completeBaseName(), number);
 }
 
 QString CueSheet::note() const
