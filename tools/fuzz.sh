@@ -1,20 +1,23 @@
 #!/usr/bin/env bash
 # Builds the fuzzers (clang, libFuzzer, AddressSanitizer, UndefinedBehaviorSanitizer) and runs each:
-# the WAV inspection, and the seconds arithmetic against its big-integer reference.
-# Usage: tools/fuzz.sh [runs]   (default 10 million executions of each)
+# the WAV inspection, the seconds arithmetic against its big-integer reference, and the cue sheet parser.
+# Usage: tools/fuzz.sh [runs] [cue seconds]   (default 10 million executions of each of the first two,
+# and 90 seconds of the cue sheet parser)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 runs="${1:-10000000}"
+cue_seconds="${2:-90}"
 tools/install-deps.sh clang-14 libclang-rt-14-dev libgmp-dev pkg-config
 
 build=build-fuzz
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++-14 \
     -DTREMVALE_BUILD_TESTS=OFF -DTREMVALE_FUZZ=ON -DTREMVALE_SANITIZE=ON -DTREMVALE_WERROR=ON >/dev/null
-cmake --build "$build" -j"$(nproc)" --target fuzz_wavinspection fuzz_secondsarithmetic fuzz_seeds
+cmake --build "$build" -j"$(nproc)" --target fuzz_wavinspection fuzz_secondsarithmetic fuzz_cuesheet fuzz_seeds
 
 corpus="$build/corpus"
-rm -rf "$corpus" && mkdir -p "$corpus/wav" "$corpus/arithmetic"
+rm -rf "$corpus" && mkdir -p "$corpus/wav" "$corpus/arithmetic" "$corpus/cue"
 "$build/tests/fuzz/fuzz_seeds" "$corpus/wav"
+cp tests/fuzz/cue/seeds/* "$corpus/cue/"
 
 # Any input taking over a second is a hang; any leak, crash or out-of-memory fails the run.
 "$build/tests/fuzz/fuzz_wavinspection" -runs="$runs" -timeout=1 -rss_limit_mb=2048 -max_len=4096 \
@@ -23,3 +26,7 @@ rm -rf "$corpus" && mkdir -p "$corpus/wav" "$corpus/arithmetic"
 # schedule costs more than the arithmetic here, so the plain one keeps the run fast.
 "$build/tests/fuzz/fuzz_secondsarithmetic" -runs="$runs" -timeout=1 -rss_limit_mb=2048 -max_len=27 -entropic=0 \
     -print_final_stats=1 -artifact_prefix="$build/" "$corpus/arithmetic"
+# Cue sheets: a fixed time rather than a count, so the run stays short whatever the machine; the
+# dictionary holds the keywords, which random bytes would take long to find.
+"$build/tests/fuzz/fuzz_cuesheet" -max_total_time="$cue_seconds" -timeout=1 -rss_limit_mb=2048 -max_len=4096 \
+    -dict=tests/fuzz/cue/cue.dict -print_final_stats=1 -artifact_prefix="$build/" "$corpus/cue"

@@ -175,6 +175,12 @@ QString lastComponent(const QString& name)
     return name.mid(cut + 1);
 }
 
+// name in folder. Not QDir::filePath: it takes a name starting with ":" for one of Qt's resources.
+QString inFolder(const QString& folder, const QString& name)
+{
+    return QDir::cleanPath(folder) + u'/' + name;
+}
+
 // Builds the entries once every line is read; see CueEntry for the rules of a span.
 CueSheet entriesOf(const QList<Track>& tracks, const QStringList& files, const QString& folder)
 {
@@ -208,6 +214,16 @@ CueSheet entriesOf(const QList<Track>& tracks, const QStringList& files, const Q
         }
     }
 
+    // Where each track ends: the INDEX 01 of the next track in the same file, whichever files the
+    // tracks between are in.
+    QList<qint64> nextStart(tracks.size(), -1);
+    QHash<int, qint64> followingStart;
+    for (qsizetype t = tracks.size() - 1; t >= 0; --t) {
+        const Index& start = *tracks.at(t).index01();
+        nextStart[t] = followingStart.value(start.file, -1);
+        followingStart.insert(start.file, start.position);
+    }
+
     const Index& first = *tracks.first().index01();
     sheet.leftOutCd = first.position;
     for (qsizetype t = 0; t < tracks.size(); ++t) {
@@ -224,14 +240,13 @@ CueSheet entriesOf(const QList<Track>& tracks, const QStringList& files, const Q
         // gap written at the head of the next track's file, has no other track to go to.
         if (t > 0 && firstTrackInFile.value(start.file) == t)
             entry.startCd = 0;
-        if (t + 1 < tracks.size() && tracks.at(t + 1).index01()->file == start.file)
-            entry.endCd = tracks.at(t + 1).index01()->position;
+        entry.endCd = nextStart.at(t);
 
         const QString base = lastComponent(entry.fileName);
         if (base.isEmpty() || base == u"."_s || base == u".."_s)
             entry.refusal = CueTexts::MissingFile.arg(entry.fileName);
         else
-            entry.sourcePath = QDir(folder).filePath(base);
+            entry.sourcePath = inFolder(folder, base);
         if (entry.convertible() && (backwards.at(t) || (entry.endCd >= 0 && entry.endCd <= entry.startCd)))
             entry.refusal = CueTexts::IndexesBackwards;
         sheet.entries.append(entry);
@@ -247,13 +262,13 @@ QString findAudioFile(const QString& path)
     const QFileInfo wanted(path);
     if (wanted.isFile())
         return path;
-    const QDir dir = wanted.absoluteDir();
-    const QStringList names = dir.entryList(QDir::Files, QDir::Name);
+    const QString folder = wanted.absolutePath();
+    const QStringList names = QDir(folder).entryList(QDir::Files, QDir::Name);
     for (const QString& name : names)
         if (name.compare(wanted.fileName(), Qt::CaseInsensitive) == 0)
-            return dir.filePath(name);
+            return inFolder(folder, name);
     for (const QString& name : names) {
-        const QFileInfo candidate(dir.filePath(name));
+        const QFileInfo candidate(inFolder(folder, name));
         if (candidate.completeBaseName().compare(wanted.completeBaseName(), Qt::CaseInsensitive) == 0 &&
             candidate.suffix().compare(u"cue"_s, Qt::CaseInsensitive) != 0 &&
             probeFile(candidate.filePath()).channels > 0)
@@ -295,6 +310,8 @@ CueSheet parseCueSheet(const QByteArray& bytes, const QString& folder)
     const QStringList lines = normalised.split(u'\n');
 
     QStringList files;
+    QHash<QString, int> fileSlots; // a file's place in files, by the name looked for
+    int current = -1;              // the FILE the lines are in
     QList<Track> tracks;
     for (qsizetype n = 0; n < lines.size(); ++n) {
         const QString& line = lines.at(n);
@@ -305,11 +322,18 @@ CueSheet parseCueSheet(const QByteArray& bytes, const QString& folder)
             const std::optional<QString> name = fileValue(rest);
             if (!name)
                 return refused(badLine(lineNumber, line));
-            files.append(*name);
+            // A sheet naming the same file again (some write a FILE line before every track) goes on
+            // in that file: its positions still count from the file's start.
+            const QString file = lastComponent(*name);
+            current = fileSlots.value(file, int(files.size()));
+            if (current == files.size()) {
+                fileSlots.insert(file, current);
+                files.append(*name);
+            }
         } else if (keyword == u"TRACK"_s) {
             const QStringList fields = words(rest);
             const auto trackNumber = fields.size() == 2 ? number(fields.at(0), 99) : std::nullopt;
-            if (files.isEmpty() || !trackNumber || *trackNumber < 1)
+            if (current < 0 || !trackNumber || *trackNumber < 1)
                 return refused(badLine(lineNumber, line));
             Track track;
             track.number = int(*trackNumber);
@@ -321,7 +345,7 @@ CueSheet parseCueSheet(const QByteArray& bytes, const QString& folder)
             const auto position = fields.size() == 2 ? cdTime(fields.at(1)) : std::nullopt;
             if (tracks.isEmpty() || !indexNumber || !position)
                 return refused(badLine(lineNumber, line));
-            tracks.last().indexes.append(Index{int(*indexNumber), *position, int(files.size() - 1)});
+            tracks.last().indexes.append(Index{int(*indexNumber), *position, current});
         } else if (keyword == u"TITLE"_s) {
             // A TITLE before the first TRACK is the album's: no entry takes it.
             if (!tracks.isEmpty())

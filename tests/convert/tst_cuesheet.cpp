@@ -84,11 +84,11 @@ bool writeRampWav(const QString& path, qint32 rate, qint64 frames)
     return writeFile(path, bytes);
 }
 
-// "name:rate:frames" makes a ramp image (FLAC when the name says so), "name:text" a file that is no audio.
+// "name|rate|frames" makes a ramp image (FLAC when the name says so), "name|text" a file that is no audio.
 bool makeFile(const QString& dir, const QString& spec)
 {
-    const QStringList parts = spec.split(u':');
-    const QString path = QDir(dir).filePath(parts.at(0));
+    const QStringList parts = spec.split(u'|');
+    const QString path = dir + u'/' + parts.at(0);
     if (parts.size() == 2)
         return writeFile(path, parts.at(1).toUtf8());
     const qint32 rate = parts.at(1).toInt();
@@ -175,6 +175,12 @@ void TstCueSheet::parse_data()
                       "FILE \"b.wav\" WAVE\n  TRACK 03 AUDIO\n    INDEX 01 00:00:00\n"
                       "  TRACK 04 AUDIO\n    INDEX 01 00:05:00\n")
         << u"01 01 | a.wav | 0-750\n02 02 | a.wav | 750-end\n03 03 | b.wav | 0-375\n04 04 | b.wav | 375-end"_s;
+    QTest::newRow("the same FILE before every track: one file whose positions run on")
+        << QByteArray("FILE \"a.wav\" WAVE\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n"
+                      "FILE \"a.wav\" WAVE\n  TRACK 02 AUDIO\n    INDEX 01 00:10:00\n"
+                      "FILE \"b.wav\" WAVE\n  TRACK 03 AUDIO\n    INDEX 01 00:00:00\n"
+                      "FILE \"a.wav\" WAVE\n  TRACK 04 AUDIO\n    INDEX 01 00:20:00\n")
+        << u"01 01 | a.wav | 0-750\n02 02 | a.wav | 750-1500\n03 03 | b.wav | 0-end\n04 04 | a.wav | 1500-end"_s;
     QTest::newRow("a data track is no entry but ends the audio track before it")
         << QByteArray("FILE \"a.wav\" WAVE\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n"
                       "  TRACK 02 MODE1/2352\n    INDEX 01 00:10:00\n")
@@ -200,6 +206,10 @@ void TstCueSheet::parse_data()
                       "FILE \"C:\\Music\\Album.wav\" WAVE\n  TRACK 02 AUDIO\n    INDEX 01 00:00:00\n"
                       "FILE \"/tmp/x.wav\" WAVE\n  TRACK 03 AUDIO\n    INDEX 01 00:00:00\n")
         << u"01 01 | passwd | 0-end\n02 02 | Album.wav | 0-end\n03 03 | x.wav | 0-end"_s;
+    QTest::newRow("a name starting with a colon is a file beside the sheet, not one of Qt's resources")
+        << QByteArray("FILE \":/x.wav\" WAVE\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n"
+                      "FILE \":22\" WAVE\n  TRACK 02 AUDIO\n    INDEX 01 00:00:00\n")
+        << u"01 01 | x.wav | 0-end\n02 02 | :22 | 0-end"_s;
     QTest::newRow("a name that is a folder, not a file")
         << QByteArray("FILE \"..\" WAVE\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n"
                       "FILE \"sub/\" WAVE\n  TRACK 02 AUDIO\n    INDEX 01 00:00:00\n"
@@ -423,53 +433,56 @@ void TstCueSheet::spansOnImages_data()
     QTest::addColumn<QString>("expected");
 
     QTest::newRow("44.1 kHz image, three tracks")
-        << QStringList{u"a.wav:44100:88200"_s}
+        << QStringList{u"a.wav|44100|88200"_s}
         << QByteArray("FILE \"a.wav\" WAVE\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n"
                       "  TRACK 02 AUDIO\n    INDEX 00 00:00:05\n    INDEX 01 00:00:10\n"
                       "  TRACK 03 AUDIO\n    INDEX 01 00:01:33\n")
         << u"01 0+5880\n02 5880+57624\n03 63504+24696"_s;
     QTest::newRow("hidden track left out, CR LF")
-        << QStringList{u"a.wav:44100:88200"_s}
+        << QStringList{u"a.wav|44100|88200"_s}
         << withCrLf("FILE \"a.wav\" WAVE\n  TRACK 01 AUDIO\n    INDEX 01 00:00:20\n"
                     "  TRACK 02 AUDIO\n    INDEX 01 00:01:00\n")
         << u"01 11760+32340\n02 44100+44100"_s;
     QTest::newRow("32 kHz: rounded positions still meet")
-        << QStringList{u"a.wav:32000:32000"_s}
+        << QStringList{u"a.wav|32000|32000"_s}
         << QByteArray("FILE a.wav WAVE\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n"
                       "  TRACK 02 AUDIO\n    INDEX 01 00:00:01\n  TRACK 03 AUDIO\n    INDEX 01 00:00:02\n")
         << u"01 0+427\n02 427+426\n03 853+31147"_s;
     QTest::newRow("two files at two rates, the gap appended to the first")
-        << QStringList{u"a.wav:44100:44100"_s, u"b.wav:48000:48000"_s}
+        << QStringList{u"a.wav|44100|44100"_s, u"b.wav|48000|48000"_s}
         << QByteArray("FILE \"a.wav\" WAVE\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n"
                       "  TRACK 02 AUDIO\n    INDEX 00 00:00:50\nFILE \"b.wav\" WAVE\n    INDEX 01 00:00:00\n"
                       "  TRACK 03 AUDIO\n    INDEX 01 00:00:30\n")
         << u"01 0+44100\n02 0+19200\n03 19200+28800"_s;
     QTest::newRow("two files, the gap prepended to the second")
-        << QStringList{u"a.wav:44100:44100"_s, u"b.wav:44100:44100"_s}
+        << QStringList{u"a.wav|44100|44100"_s, u"b.wav|44100|44100"_s}
         << QByteArray("FILE \"a.wav\" WAVE\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n"
                       "FILE \"b.wav\" WAVE\n  TRACK 02 AUDIO\n    INDEX 00 00:00:00\n    INDEX 01 00:00:30\n")
         << u"01 0+44100\n02 0+44100"_s;
     QTest::newRow("a FLAC image the sheet names as WAV")
-        << QStringList{u"image.flac:44100:44100"_s}
+        << QStringList{u"image.flac|44100|44100"_s}
         << QByteArray("FILE \"image.wav\" WAVE\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n"
                       "  TRACK 02 AUDIO\n    INDEX 01 00:00:25\n")
         << u"01 0+14700\n02 14700+29400"_s;
     QTest::newRow("the name in another case")
-        << QStringList{u"image.wav:48000:48000"_s}
+        << QStringList{u"image.wav|48000|48000"_s}
         << QByteArray("FILE \"IMAGE.WAV\" WAVE\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n") << u"01 0+48000"_s;
+    QTest::newRow("a file whose name starts with a colon")
+        << QStringList{u":image.wav|44100|44100"_s}
+        << QByteArray("FILE \":image.wav\" WAVE\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n") << u"01 0+44100"_s;
     QTest::newRow("indexes past the end refuse those tracks alone")
-        << QStringList{u"a.wav:44100:44100"_s}
+        << QStringList{u"a.wav|44100|44100"_s}
         << QByteArray("FILE \"a.wav\" WAVE\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n"
                       "  TRACK 02 AUDIO\n    INDEX 01 00:00:50\n  TRACK 03 AUDIO\n    INDEX 01 00:01:10\n")
         << u"01 0+29400\n02 INDEXの位置 00:01:10 がファイルの長さ 00:01:00 を超えています。\n"
            u"03 INDEXの位置 00:01:10 がファイルの長さ 00:01:00 を超えています。"_s;
     QTest::newRow("a missing file refuses its tracks alone")
-        << QStringList{u"a.wav:44100:44100"_s}
+        << QStringList{u"a.wav|44100|44100"_s}
         << QByteArray("FILE \"a.wav\" WAVE\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n"
                       "FILE \"gone.wav\" WAVE\n  TRACK 02 AUDIO\n    INDEX 01 00:00:00\n")
         << u"01 0+44100\n02 ファイル gone.wav が見つかりません。"_s;
     QTest::newRow("a file that is not audio")
-        << QStringList{u"a.wav:not audio at all"_s}
+        << QStringList{u"a.wav|not audio at all"_s}
         << QByteArray("FILE \"a.wav\" WAVE\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n")
         << u"01 ファイル a.wav を音声ファイルとして読み込めません。"_s;
 }
