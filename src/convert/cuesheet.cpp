@@ -13,6 +13,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 
 using namespace Qt::StringLiterals;
@@ -256,18 +257,17 @@ CueSheet entriesOf(const QList<Track>& tracks, const QStringList& files, const Q
 
 // The file a sheet names, or the one it most likely means: the same name under another case, else
 // the same base name with another extension that the decoding library reads (rippers' sheets often
-// name the WAV image that was later compressed to FLAC).
-QString findAudioFile(const QString& path)
+// name the WAV image that was later compressed to FLAC). names: the folder's files, listed once.
+QString findAudioFile(const QString& path, const std::function<const QStringList&()>& names)
 {
     const QFileInfo wanted(path);
     if (wanted.isFile())
         return path;
     const QString folder = wanted.absolutePath();
-    const QStringList names = QDir(folder).entryList(QDir::Files, QDir::Name);
-    for (const QString& name : names)
+    for (const QString& name : names())
         if (name.compare(wanted.fileName(), Qt::CaseInsensitive) == 0)
             return inFolder(folder, name);
-    for (const QString& name : names) {
+    for (const QString& name : names()) {
         const QFileInfo candidate(inFolder(folder, name));
         if (candidate.completeBaseName().compare(wanted.completeBaseName(), Qt::CaseInsensitive) == 0 &&
             candidate.suffix().compare(u"cue"_s, Qt::CaseInsensitive) != 0 &&
@@ -397,12 +397,20 @@ void resolveCueSheet(CueSheet& sheet)
         SourceFormat format;
     };
     QHash<QString, Found> found;
+    // Every source lies in the sheet's folder; its listing is only needed when a name is not there.
+    QHash<QString, QStringList> listings;
     for (CueEntry& entry : sheet.entries) {
         if (!entry.convertible())
             continue;
         auto known = found.find(entry.sourcePath);
         if (known == found.end()) {
-            const QString path = findAudioFile(entry.sourcePath);
+            const QString folder = QFileInfo(entry.sourcePath).absolutePath();
+            const QString path = findAudioFile(entry.sourcePath, [&]() -> const QStringList& {
+                auto listing = listings.find(folder);
+                if (listing == listings.end())
+                    listing = listings.insert(folder, QDir(folder).entryList(QDir::Files, QDir::Name));
+                return *listing;
+            });
             known = found.insert(entry.sourcePath, Found{path, path.isEmpty() ? SourceFormat{} : probeFile(path)});
         }
         if (known->path.isEmpty()) {

@@ -2,11 +2,13 @@
 #include "tracktags.h"
 
 #include "textdecoding.h"
+#include "trackname.h"
 
 #include <FLAC/metadata.h>
 #include <sndfile.h>
 
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 
 #include <algorithm>
@@ -67,6 +69,11 @@ TrackTags readTrackTags(const QString& path)
     if ((info.format & SF_FORMAT_TYPEMASK) == SF_FORMAT_FLAC)
         tags.disc = flacDiscNumber(encoded);
     return tags;
+}
+
+QString taggedBaseName(const TrackTags& tags, const QString& sourcePath)
+{
+    return trackBaseName(tags.track, tags.title, QFileInfo(sourcePath).completeBaseName());
 }
 
 int tagNumber(const QString& text)

@@ -21,6 +21,10 @@ struct TrackTags
 // Windows). An unreadable file has no tags.
 TrackTags readTrackTags(const QString& path);
 
+// The base name of a tagged file's converted copy: "NN title" (or the title alone without a track
+// number) when the tags give a title, else the source's own base name, as for any file.
+QString taggedBaseName(const TrackTags& tags, const QString& sourcePath);
+
 // A tag's number: "3", "03", " 3/12" give 3; 0 when it starts with no number from 1 to 9999.
 int tagNumber(const QString& text);
 

@@ -125,6 +125,7 @@ private slots:
     void spansOnImages_data();
     void spansOnImages();
     void sheetFile();
+    void largeSheets();
 };
 
 void TstCueSheet::parse_data()
@@ -537,6 +538,26 @@ void TstCueSheet::sheetFile()
     QVERIFY(writeSparse(tooLarge, QByteArray(), (qint64(1) << 20) + 1));
     QCOMPARE(loadCueSheet(tooLarge).refusal, u"キューシートが大きすぎます(1MB以上)。"_s);
     QCOMPARE(loadCueSheet(dir.path()).refusal, u"キューシートを読み込めません。"_s);
+}
+
+void TstCueSheet::largeSheets()
+{
+    // Sheets near the size limit are parsed in one pass: these would take hours if any step compared
+    // every track or file with every other.
+    QByteArray manyFiles;
+    const int files = 16000;
+    for (int k = 0; k < files; ++k)
+        manyFiles += "FILE \"f" + QByteArray::number(k) + ".wav\" WAVE\nTRACK " + QByteArray::number(k % 99 + 1) +
+                     " AUDIO\nINDEX 01 00:00:00\n";
+    QVERIFY(manyFiles.size() < (1 << 20));
+    const CueSheet parsed = parseCueSheet(manyFiles, Folder);
+    QCOMPARE(parsed.entries.size(), files);
+    QVERIFY(std::all_of(parsed.entries.cbegin(), parsed.entries.cend(),
+                        [](const CueEntry& e) { return e.convertible() && e.endCd == -1; }));
+
+    const QByteArray oneLongLine = "FILE a.wav WAVE\nTRACK 01 AUDIO" + QByteArray(1000000, ' ') + "x\n";
+    QCOMPARE(parseCueSheet(oneLongLine, Folder).refusal,
+             u"キューシートの2行目を読み込めません: TRACK 01 AUDIO"_s + QString(26, u' ') + u"…"_s);
 }
 
 QTEST_GUILESS_MAIN(TstCueSheet)

@@ -93,6 +93,8 @@ private slots:
     void readTrackTags_data();
     void readTrackTags();
     void unreadable();
+    void taggedBaseName_data();
+    void taggedBaseName();
     void tagNumber_data();
     void tagNumber();
     void trackOrder_data();
@@ -160,6 +162,29 @@ void TstTrackTags::unreadable()
     QCOMPARE(::readTrackTags(text), TrackTags());
     QCOMPARE(::readTrackTags(dir.filePath(u"missing.flac"_s)), TrackTags());
     QCOMPARE(::readTrackTags(dir.path()), TrackTags());
+}
+
+void TstTrackTags::taggedBaseName_data()
+{
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<int>("track");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("title and track") << u"夜の曲"_s << 3 << u"03 夜の曲"_s;
+    QTest::newRow("title without a track number") << u"夜の曲"_s << 0 << u"夜の曲"_s;
+    QTest::newRow("a track number without a title: the source's name") << QString() << 3 << u"01.v2"_s;
+    QTest::newRow("a title of a slash and a control character") << u"a/\nb"_s << 1 << u"01 a／ b"_s;
+}
+
+void TstTrackTags::taggedBaseName()
+{
+    QFETCH(QString, title);
+    QFETCH(int, track);
+    QFETCH(QString, expected);
+    TrackTags tags;
+    tags.title = title;
+    tags.track = track;
+    QCOMPARE(::taggedBaseName(tags, u"/music/album/01.v2.flac"_s), expected);
 }
 
 void TstTrackTags::tagNumber_data()
