@@ -188,7 +188,7 @@ CueSheet entriesOf(const QList<Track>& tracks, const QStringList& files, const Q
     CueSheet sheet;
     for (const Track& track : tracks)
         if (!track.index01())
-            return refused(CueTexts::NoIndex01.arg(track.number, 2, 10, QLatin1Char('0')));
+            return refused(CueTexts::NoIndex01.arg(trackNumberText(track.number)));
     if (std::none_of(tracks.cbegin(), tracks.cend(), [](const Track& t) { return t.audio; }))
         return refused(CueTexts::NoAudioTrack);
 
@@ -281,7 +281,7 @@ QString findAudioFile(const QString& path, const std::function<const QStringList
 
 QString CueEntry::displayTitle() const
 {
-    return title.isEmpty() ? QStringLiteral("%1").arg(track, 2, 10, QLatin1Char('0')) : title;
+    return title.isEmpty() ? trackNumberText(track) : title;
 }
 
 QString CueEntry::outputBaseName() const
@@ -289,8 +289,7 @@ QString CueEntry::outputBaseName() const
     const QString named = trackBaseName(track, title, {});
     if (!named.isEmpty())
         return named;
-    const QString number = QStringLiteral("%1").arg(track, 2, 10, QLatin1Char('0'));
-    return trackBaseName(track, QFileInfo(lastComponent(fileName)).completeBaseName(), number);
+    return trackBaseName(track, QFileInfo(lastComponent(fileName)).completeBaseName(), trackNumberText(track));
 }
 
 QString CueSheet::note() const

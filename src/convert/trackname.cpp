@@ -60,6 +60,11 @@ bool isReservedOnWindows(const QString& name)
 
 } // namespace
 
+QString trackNumberText(int track)
+{
+    return u"%1"_s.arg(track, 2, 10, QLatin1Char('0'));
+}
+
 QString safeFileName(const QString& text, qsizetype maxBytes)
 {
     QString name;
@@ -85,7 +90,7 @@ QString safeFileName(const QString& text, qsizetype maxBytes)
 
 QString trackBaseName(int track, const QString& title, const QString& fallback)
 {
-    const QString prefix = track > 0 ? u"%1 "_s.arg(track, 2, 10, QLatin1Char('0')) : QString();
+    const QString prefix = track > 0 ? trackNumberText(track) + u' ' : QString();
     const QString name = safeFileName(title, MaxBaseNameBytes - prefix.toUtf8().size());
     return name.isEmpty() ? fallback : prefix + name;
 }

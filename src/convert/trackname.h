@@ -8,6 +8,9 @@
 // to " (9999).wav" when the name is taken.
 inline constexpr qsizetype MaxBaseNameBytes = 255 - 11;
 
+// A track number as names and lists show it: at least two digits ("03", "12", "123").
+QString trackNumberText(int track);
+
 // text as one file name: "/" "\" < > : " | ? * become their full-width forms (so "AC/DC" still reads
 // as itself), control characters and line separators become blanks, blanks and dots at either end
 // are dropped (Windows drops them silently), a name Windows reserves for a device (CON, NUL, COM1, ...)
