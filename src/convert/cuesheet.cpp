@@ -368,7 +368,13 @@ qint64 cdFramesToSamples(qint64 cdFrames, qint32 rate)
 SampleSpan sampleSpan(qint64 startCd, qint64 endCd, qint32 rate, qint64 fileFrames)
 {
     SampleSpan span;
-    const qint64 fileCd = rate > 0 && fileFrames > 0 ? fileFrames * CdFramesPerSecond / rate : 0;
+    // The file's length for the refusal, in whole CD frames; a file longer than any index can reach
+    // never needs it, so it is capped where the product would leave 64 bits.
+    qint64 fileCd = 0;
+    if (rate > 0 && fileFrames > 0)
+        fileCd = fileFrames / rate >= MaxCdFrames / CdFramesPerSecond
+                     ? MaxCdFrames
+                     : fileFrames / rate * CdFramesPerSecond + fileFrames % rate * CdFramesPerSecond / rate;
     const qint64 start = cdFramesToSamples(startCd, rate);
     if (start < 0 || start >= fileFrames) {
         span.refusal = CueTexts::IndexPastEnd.arg(cdTimeText(std::max<qint64>(startCd, 0)), cdTimeText(fileCd));

@@ -16,9 +16,15 @@
 namespace {
 
 const QString Folder = QStringLiteral("/fuzz/album");
-// An hour and a half at 44.1 kHz: long enough that most sheets' indexes fall inside it.
-constexpr qint32 Rate = 44100;
-constexpr qint64 FileFrames = qint64(Rate) * 90 * 60;
+
+// The files every track is resolved against: an hour and a half at 44.1 kHz (most indexes fall
+// inside), and the extremes of rate and length a file may have.
+struct FileShape
+{
+    qint32 rate;
+    qint64 frames;
+};
+constexpr FileShape Shapes[] = {{44100, qint64(44100) * 90 * 60}, {0x7FFFFFFF, qint64(1) << 62}, {1, 100}};
 
 void check(bool condition)
 {
@@ -37,7 +43,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check(sheet.refusal.isEmpty() != sheet.entries.isEmpty());
     check(sheet.leftOutCd >= 0 && sheet.leftOutCd <= MaxCdFrames);
 
-    QHash<QString, QList<std::pair<qint64, qint64>>> spans; // per file, in sample frames
     for (const CueEntry& e : sheet.entries) {
         check(e.track >= 1 && e.track <= 99);
         check(e.startCd >= 0 && e.startCd <= MaxCdFrames);
@@ -50,21 +55,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         check(!name.isEmpty() && name != u"." && name != u".." && !name.contains(u'/') && !name.contains(QChar(0)));
         check(name.toUtf8().size() <= MaxBaseNameBytes);
         check(!e.displayTitle().isEmpty());
-        if (!e.convertible())
-            continue;
-        check(e.endCd == -1 || e.endCd > e.startCd);
-
-        const SampleSpan span = sampleSpan(e.startCd, e.endCd, Rate, FileFrames);
-        if (!span.refusal.isEmpty())
-            continue;
-        check(span.startFrame >= 0 && span.frameCount > 0 && span.startFrame + span.frameCount <= FileFrames);
-        spans[e.sourcePath].append({span.startFrame, span.startFrame + span.frameCount});
+        check(!e.convertible() || e.endCd == -1 || e.endCd > e.startCd);
     }
-    // The tracks taken from one file never share a sample.
-    for (QList<std::pair<qint64, qint64>>& list : spans) {
-        std::sort(list.begin(), list.end());
-        for (qsizetype k = 1; k < list.size(); ++k)
-            check(list.at(k - 1).second <= list.at(k).first);
+
+    for (const FileShape& shape : Shapes) {
+        QHash<QString, QList<std::pair<qint64, qint64>>> spans; // per file, in sample frames
+        for (const CueEntry& e : sheet.entries) {
+            if (!e.convertible())
+                continue;
+            const SampleSpan span = sampleSpan(e.startCd, e.endCd, shape.rate, shape.frames);
+            if (!span.refusal.isEmpty())
+                continue;
+            check(span.startFrame >= 0 && span.frameCount > 0 && span.startFrame + span.frameCount <= shape.frames);
+            spans[e.sourcePath].append({span.startFrame, span.startFrame + span.frameCount});
+        }
+        // The tracks taken from one file never share a sample.
+        for (QList<std::pair<qint64, qint64>>& list : spans) {
+            std::sort(list.begin(), list.end());
+            for (qsizetype k = 1; k < list.size(); ++k)
+                check(list.at(k - 1).second <= list.at(k).first);
+        }
     }
     return 0;
 }
