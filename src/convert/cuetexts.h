@@ -17,7 +17,7 @@ inline const QString NoIndex01 = QStringLiteral(u"キューシートのトラッ
 // Why one track is refused.
 inline const QString MissingFile = QStringLiteral(u"ファイル %1 が見つかりません。");
 inline const QString UnreadableFile = QStringLiteral(u"ファイル %1 を音声ファイルとして読み込めません。");
-inline const QString IndexesBackwards = QStringLiteral(u"INDEXの位置が前後して(逆順になって)います。");
+inline const QString IndexesBackwards = QStringLiteral(u"INDEXの順序が正しくありません。");
 // The index (mm:ss:ff) and the file's length (mm:ss:ff).
 inline const QString IndexPastEnd = QStringLiteral(u"INDEXの位置 %1 がファイルの長さ %2 を超えています。");
 

@@ -223,18 +223,18 @@ void TstCueSheet::parse_data()
                       "  TRACK 02 AUDIO\n    INDEX 01 01:00:00\n  TRACK 03 AUDIO\n    INDEX 01 00:30:00\n"
                       "  TRACK 04 AUDIO\n    INDEX 01 00:45:00\n  TRACK 05 AUDIO\n    INDEX 01 02:00:00\n")
         << u"01 01 | a.wav | 0-4500\n"
-           u"02 02 | a.wav | 4500-2250 | INDEXの位置が前後して(逆順になって)います。\n"
-           u"03 03 | a.wav | 2250-3375 | INDEXの位置が前後して(逆順になって)います。\n"
-           u"04 04 | a.wav | 3375-9000 | INDEXの位置が前後して(逆順になって)います。\n"
+           u"02 02 | a.wav | 4500-2250 | INDEXの順序が正しくありません。\n"
+           u"03 03 | a.wav | 2250-3375 | INDEXの順序が正しくありません。\n"
+           u"04 04 | a.wav | 3375-9000 | INDEXの順序が正しくありません。\n"
            u"05 05 | a.wav | 9000-end"_s;
     QTest::newRow("INDEX 00 after INDEX 01")
         << QByteArray("FILE \"a.wav\" WAVE\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n"
                       "  TRACK 02 AUDIO\n    INDEX 01 00:10:00\n    INDEX 00 00:10:00\n")
-        << u"01 01 | a.wav | 0-750\n02 02 | a.wav | 750-end | INDEXの位置が前後して(逆順になって)います。"_s;
+        << u"01 01 | a.wav | 0-750\n02 02 | a.wav | 750-end | INDEXの順序が正しくありません。"_s;
     QTest::newRow("two tracks at one position: the first would be empty")
         << QByteArray("FILE \"a.wav\" WAVE\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n"
                       "  TRACK 02 AUDIO\n    INDEX 01 00:10:00\n  TRACK 03 AUDIO\n    INDEX 01 00:10:00\n")
-        << u"01 01 | a.wav | 0-750\n02 02 | a.wav | 750-750 | INDEXの位置が前後して(逆順になって)います。\n"
+        << u"01 01 | a.wav | 0-750\n02 02 | a.wav | 750-750 | INDEXの順序が正しくありません。\n"
            u"03 03 | a.wav | 750-end"_s;
     QTest::newRow("no track at all") << QByteArray("FILE \"a.wav\" WAVE\n")
                                      << u"キューシートにオーディオトラックがありません。"_s;
@@ -411,7 +411,7 @@ void TstCueSheet::sampleSpan_data()
         << 2147483647LL << -1LL << 44100 << 44100LL
         << u"INDEXの位置 477218:35:22 がファイルの長さ 00:01:00 を超えています。"_s;
     QTest::newRow("a rate too low for one sample a CD frame")
-        << 1LL << 2LL << 1 << 100LL << u"INDEXの位置が前後して(逆順になって)います。"_s;
+        << 1LL << 2LL << 1 << 100LL << u"INDEXの順序が正しくありません。"_s;
     QTest::newRow("rate 0") << 0LL << -1LL << 0 << 100LL
                             << u"INDEXの位置 00:00:00 がファイルの長さ 00:00:00 を超えています。"_s;
 }
