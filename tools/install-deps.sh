@@ -8,6 +8,8 @@ packages=(g++ cmake make pkg-config qt6-base-dev qt6-base-dev-tools fonts-noto-c
 packages+=(libgmp-dev)
 # Decoding and resampling for the conversion to a DVD-Video format.
 packages+=(libsndfile1-dev libsoxr-dev)
+# libFLAC for the disc number in FLAC files' tags (the decoding library reads the other tags).
+packages+=(libflac-dev)
 packages+=("$@")
 
 missing=()
