@@ -271,7 +271,7 @@ QString findAudioFile(const QString& path, const std::function<const QStringList
         const QFileInfo candidate(inFolder(folder, name));
         if (candidate.completeBaseName().compare(wanted.completeBaseName(), Qt::CaseInsensitive) == 0 &&
             candidate.suffix().compare(u"cue"_s, Qt::CaseInsensitive) != 0 &&
-            probeFile(candidate.filePath()).channels > 0)
+            probeFile(candidate.filePath()).has_value())
             return candidate.filePath();
     }
     return {};
@@ -416,7 +416,9 @@ void resolveCueSheet(CueSheet& sheet)
                     listing = listings.insert(folder, QDir(folder).entryList(QDir::Files, QDir::Name));
                 return *listing;
             });
-            known = found.insert(entry.sourcePath, Found{path, path.isEmpty() ? SourceFormat{} : probeFile(path)});
+            known =
+                found.insert(entry.sourcePath,
+                             Found{path, path.isEmpty() ? SourceFormat{} : probeFile(path).value_or(SourceFormat{})});
         }
         if (known->path.isEmpty()) {
             entry.refusal = CueTexts::MissingFile.arg(entry.fileName);
