@@ -22,7 +22,6 @@ struct SourceFormat
     int channels = 0;
     qint64 frames = 0;
 
-    bool isExtensible() const { return container == Container::WavExtensible; }
     friend bool operator==(const SourceFormat&, const SourceFormat&) = default;
 };
 

@@ -104,7 +104,7 @@ void TstDropintake::stops_data()
     QTest::newRow("not PCM: no box, stop with the error text")
         << QStringList{u"a.wav"_s, u"float.wav"_s, u"b.wav"_s} << 10 << QStringList{u"a.wav"_s} << QStringList()
         << ErrorText << false;
-    QTest::newRow("extensible: stop with the error text and advice")
+    QTest::newRow("extensible: stop with the error text, the refusal kept for advice")
         << QStringList{u"ext.wav"_s, u"a.wav"_s} << 10 << QStringList() << QStringList() << ErrorText << true;
     QTest::newRow("room for two of three -> limit text")
         << QStringList{u"a.wav"_s, u"b.wav"_s, u"a.wav"_s} << 2 << QStringList{u"a.wav"_s, u"b.wav"_s} << QStringList()
@@ -137,9 +137,7 @@ void TstDropintake::stops()
     QCOMPARE(boxes, shown);
     QCOMPARE(drop.stoppedWith.value_or(QString()), stoppedWith);
     QCOMPARE(drop.stoppedWith.has_value(), !stoppedWith.isNull());
-    QCOMPARE(drop.advice.contains(u"WAVE_FORMAT_PCM"_s), advised);
-    if (advised)
-        QVERIFY(drop.advice.startsWith(u"ext.wavはPCMのWavデータではありません\n"_s));
+    QCOMPARE(drop.extensibleRefusal, advised ? u"ext.wavはPCMのWavデータではありません"_s : QString());
     // Every taken track keeps the header it was read with, for the advice beside its row.
     for (const Track& track : drop.tracks) {
         QVERIFY(track.header);

@@ -43,6 +43,8 @@ private slots:
     void integerAndCountText();
     void sizeTotalText_data();
     void sizeTotalText();
+    void thousandthsFraction_data();
+    void thousandthsFraction();
     void parseTableText_data();
     void parseTableText();
     void getFilename_data();
@@ -264,6 +266,28 @@ void TstNumbertexts::sizeTotalText()
     QFETCH(double, value);
     QFETCH(QString, expected);
     QCOMPARE(::sizeTotalText(value), expected);
+}
+
+void TstNumbertexts::thousandthsFraction_data()
+{
+    QTest::addColumn<qint64>("value");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("1411200 -> .2") << qint64(1411200) << ".2";
+    QTest::newRow("22050 -> .05, the inner zero kept") << qint64(22050) << ".05";
+    QTest::newRow("64008 -> .008") << qint64(64008) << ".008";
+    QTest::newRow("999 -> .999") << qint64(999) << ".999";
+    QTest::newRow("48000 -> none") << qint64(48000) << "";
+    QTest::newRow("0 -> none") << qint64(0) << "";
+    QTest::newRow("-1411200 -> .2, the sign is the caller's") << qint64(-1411200) << ".2";
+    QTest::newRow("largest 64-bit value -> .807") << std::numeric_limits<qint64>::max() << ".807";
+    QTest::newRow("smallest 64-bit value -> .808") << std::numeric_limits<qint64>::min() << ".808";
+}
+
+void TstNumbertexts::thousandthsFraction()
+{
+    QFETCH(qint64, value);
+    QFETCH(QString, expected);
+    QCOMPARE(::thousandthsFraction(value), expected);
 }
 
 void TstNumbertexts::parseTableText_data()
