@@ -51,10 +51,6 @@ class TstAdvisoryWindow : public WindowFixture
     Q_OBJECT
 
 private slots:
-    void initTestCase();
-    void init();
-    void cleanup();
-
     void mismatchAndCapacityMarkedOutputsUnchanged();
     void headerDoubts_data();
     void headerDoubts();
@@ -67,21 +63,6 @@ private slots:
     void tabRunsInReadingOrder();
 };
 
-void TstAdvisoryWindow::initTestCase()
-{
-    QLocale::setDefault(QLocale::c());
-}
-
-void TstAdvisoryWindow::init()
-{
-    startWindow();
-}
-
-void TstAdvisoryWindow::cleanup()
-{
-    stopWindow();
-}
-
 void TstAdvisoryWindow::mismatchAndCapacityMarkedOutputsUnchanged()
 {
     // 10000 s of 16/48, 2700 s of 24/96, 10000 s of 16/48: 5,395,200,132 bytes, past a single layer.
@@ -89,13 +70,12 @@ void TstAdvisoryWindow::mismatchAndCapacityMarkedOutputsUnchanged()
           sparseWav(u"c.wav"_s, 16, 48000, 1920000000)});
 
     // Everything shown is what it is without any advice.
-    QCOMPARE(column(TrackTable::Name), (QStringList{u"a.wav"_s, u"b.wav"_s, u"c.wav"_s}));
-    QCOMPARE(column(TrackTable::Time), (QStringList{u"02:46:40:00"_s, u"00:45:00:00"_s, u"02:46:40:00"_s}));
-    QCOMPARE(column(TrackTable::Seconds), (QStringList{u"10000"_s, u"2700"_s, u"10000"_s}));
-    QCOMPARE(column(TrackTable::Elapsed), (QStringList{u"0"_s, u"10000"_s, u"12700"_s}));
-    QCOMPARE(column(TrackTable::Size), (QStringList{u"1920000044"_s, u"1555200044"_s, u"1920000044"_s}));
-    QCOMPARE(column(TrackTable::Bits), (QStringList{u"16"_s, u"24"_s, u"16"_s}));
-    QCOMPARE(column(TrackTable::Rate), (QStringList{u"48000"_s, u"96000"_s, u"48000"_s}));
+    const QStringList shown = {
+        u"a.wav | 02:46:40:00 | 10000 | 0 | 1920000044 | 16 | 48000"_s,
+        u"b.wav | 00:45:00:00 | 2700 | 10000 | 1555200044 | 24 | 96000"_s,
+        u"c.wav | 02:46:40:00 | 10000 | 12700 | 1920000044 | 16 | 48000"_s,
+    };
+    QCOMPARE(shownRows(), shown);
     QCOMPARE(labelText("sokyokusu"), u" 3"_s);
     QCOMPARE(labelText("soujikansu"), u"06:18:20:00"_s);
     QCOMPARE(labelText("souflsz"), u"5,395,200,132"_s);
@@ -147,10 +127,10 @@ void TstAdvisoryWindow::mismatchAndCapacityMarkedOutputsUnchanged()
     plain.CalcTotals();
     QCOMPARE(CreateProject(plain, programDir(), false).result, CreateOutcome::Result::Written);
     const QString project = programDir() + u"/MyProject.qvp"_s;
-    const QByteArray expected = fileBytes(project);
+    const QByteArray expected = readFile(project);
     QVERIFY(QFile::remove(project));
     button("jikkou")->click();
-    QCOMPARE(fileBytes(project), expected);
+    QCOMPARE(readFile(project), expected);
 }
 
 void TstAdvisoryWindow::headerDoubts_data()
@@ -236,13 +216,14 @@ void TstAdvisoryWindow::refusedStatusTip()
     QCOMPARE(statusText(), ErrorText);
     QCOMPARE(column(TrackTable::Name), QStringList{u"ok.wav"_s});
     QVERIFY(button("jikkou")->isEnabled());
-    const QString tip = statusLabel()->toolTip();
-    QVERIFY(tip.startsWith(ErrorText));
-    QCOMPARE(tip.contains(u"WAVE_FORMAT_PCM"_s), advised);
-    // The way on: the conversion, named as its menu item reads.
-    QCOMPARE(tip.contains(u"「DVD形式に変換...」"_s), advised);
-    QCOMPARE(tip.contains(u"x.wavはPCMのWavデータではありません"_s), advised);
-    QCOMPARE(description(statusLabel()).contains(u"WAVE_FORMAT_PCM"_s), advised);
+    // The way on: the conversion, named as its menu item reads, or a plain PCM export.
+    const QString advice =
+        u"x.wavはPCMのWavデータではありません\n"
+        u"このファイルは拡張形式(WAVE_FORMAT_EXTENSIBLE)で、24Bitのファイルによく使われます。曲の一覧の右クリックメニューの"
+        u"「DVD形式に変換...」(Ctrl+D)で、標準のPCM(WAVE_FORMAT_PCM)のコピーに変換してから加えられます。編集ソフトで標準の"
+        u"PCMとして書き出し直して、ドロップしてもかまいません。"_s;
+    QCOMPARE(statusLabel()->toolTip(), advised ? ErrorText + u'\n' + advice : ErrorText);
+    QCOMPARE(description(statusLabel()), advised ? u"状態。"_s + advice : u"状態"_s);
 
     // The next status has its own tip again.
     drop({wav(u"ok2.wav"_s, pcmShape(16, 48000, 2, 1920))});
