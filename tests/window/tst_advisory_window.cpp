@@ -70,12 +70,12 @@ void TstAdvisoryWindow::mismatchAndCapacityMarkedOutputsUnchanged()
           sparseWav(u"c.wav"_s, 16, 48000, 1920000000)});
 
     // Everything shown is what it is without any advice.
-    const QStringList shown = {
+    const QStringList rows = {
         u"a.wav | 02:46:40:00 | 10000 | 0 | 1920000044 | 16 | 48000"_s,
         u"b.wav | 00:45:00:00 | 2700 | 10000 | 1555200044 | 24 | 96000"_s,
         u"c.wav | 02:46:40:00 | 10000 | 12700 | 1920000044 | 16 | 48000"_s,
     };
-    QCOMPARE(shownRows(), shown);
+    QCOMPARE(shownRows(), rows);
     QCOMPARE(labelText("sokyokusu"), u" 3"_s);
     QCOMPARE(labelText("soujikansu"), u"06:18:20:00"_s);
     QCOMPARE(labelText("souflsz"), u"5,395,200,132"_s);
