@@ -148,15 +148,12 @@ void TstAdvisoryWindow::headerDoubts_data()
     WavShape placeholder = sound;
     placeholder.dataSize = 0;
     placeholder.dataBytes = 4000;
-    QTest::newRow("streaming placeholder size 0 -> empty data")
-        << placeholder << u"00:00:00:00"_s << true << u"dataのサイズが0ですが"_s;
+    QTest::newRow("placeholder size 0") << placeholder << u"00:00:00:00"_s << true << u"dataのサイズが0ですが"_s;
     WavShape average = sound;
     average.avgBytesPerSecond = 96000;
-    QTest::newRow("average bytes halved -> time from the wrong field")
-        << average << u"00:00:02:00"_s << true << u"平均データ速度(96,000バイト/秒)"_s;
+    QTest::newRow("average halved") << average << u"00:00:02:00"_s << true << u"平均データ速度(96,000バイト/秒)"_s;
     WavShape wide = pcmShape(24, 48000, 6, 18 * 4800);
-    QTest::newRow("6ch 24/48 -> beyond DVD LPCM")
-        << wide << u"00:00:00:10"_s << true << u"DVD-VideoのLPCMは24Bit/48000Hzでは5chまで"_s;
+    QTest::newRow("6ch 24/48") << wide << u"00:00:00:10"_s << true << u"DVD-VideoのLPCMは24Bit/48000Hzでは5chまで"_s;
 }
 
 void TstAdvisoryWindow::headerDoubts()
@@ -217,11 +214,12 @@ void TstAdvisoryWindow::refusedStatusTip()
     QCOMPARE(column(TrackTable::Name), QStringList{u"ok.wav"_s});
     QVERIFY(button("jikkou")->isEnabled());
     // The way on: the conversion, named as its menu item reads, or a plain PCM export.
-    const QString advice =
-        u"x.wavはPCMのWavデータではありません\n"
-        u"このファイルは拡張形式(WAVE_FORMAT_EXTENSIBLE)で、24Bitのファイルによく使われます。曲の一覧の右クリックメニューの"
-        u"「DVD形式に変換...」(Ctrl+D)で、標準のPCM(WAVE_FORMAT_PCM)のコピーに変換してから加えられます。編集ソフトで標準の"
-        u"PCMとして書き出し直して、ドロップしてもかまいません。"_s;
+    const QString advice = u"x.wavはPCMのWavデータではありません\n"
+                           u"このファイルは拡張形式(WAVE_FORMAT_EXTENSIBLE)"
+                           u"で、24Bitのファイルによく使われます。曲の一覧の右クリックメニューの"
+                           u"「DVD形式に変換...」(Ctrl+D)で、標準のPCM(WAVE_FORMAT_PCM)"
+                           u"のコピーに変換してから加えられます。編集ソフトで標準の"
+                           u"PCMとして書き出し直して、ドロップしてもかまいません。"_s;
     QCOMPARE(statusLabel()->toolTip(), advised ? ErrorText + u'\n' + advice : ErrorText);
     QCOMPARE(description(statusLabel()), advised ? u"状態。"_s + advice : u"状態"_s);
 
@@ -263,18 +261,12 @@ void TstAdvisoryWindow::keys_data()
 
     const int none = Qt::NoModifier;
     const int alt = Qt::AltModifier;
-    QTest::newRow("Delete removes the selected row")
-        << 1 << int(Qt::Key_Delete) << none << QStringList{u"a.wav"_s, u"c.wav"_s} << -1;
-    QTest::newRow("Delete without a selection changes nothing")
-        << -1 << int(Qt::Key_Delete) << none << QStringList{u"a.wav"_s, u"b.wav"_s, u"c.wav"_s} << -1;
-    QTest::newRow("Alt+Up moves it up") << 1 << int(Qt::Key_Up) << alt
-                                        << QStringList{u"b.wav"_s, u"a.wav"_s, u"c.wav"_s} << 0;
-    QTest::newRow("Alt+Up on the first row changes nothing")
-        << 0 << int(Qt::Key_Up) << alt << QStringList{u"a.wav"_s, u"b.wav"_s, u"c.wav"_s} << 0;
-    QTest::newRow("Alt+Down moves it down")
-        << 1 << int(Qt::Key_Down) << alt << QStringList{u"a.wav"_s, u"c.wav"_s, u"b.wav"_s} << 2;
-    QTest::newRow("Alt+Down on the last row changes nothing")
-        << 2 << int(Qt::Key_Down) << alt << QStringList{u"a.wav"_s, u"b.wav"_s, u"c.wav"_s} << 2;
+    QTest::newRow("Delete removes the row") << 1 << int(Qt::Key_Delete) << none << words(u"a.wav c.wav"_s) << -1;
+    QTest::newRow("Delete without a row") << -1 << int(Qt::Key_Delete) << none << words(u"a.wav b.wav c.wav"_s) << -1;
+    QTest::newRow("Alt+Up moves it up") << 1 << int(Qt::Key_Up) << alt << words(u"b.wav a.wav c.wav"_s) << 0;
+    QTest::newRow("Alt+Up on the first row") << 0 << int(Qt::Key_Up) << alt << words(u"a.wav b.wav c.wav"_s) << 0;
+    QTest::newRow("Alt+Down moves it down") << 1 << int(Qt::Key_Down) << alt << words(u"a.wav c.wav b.wav"_s) << 2;
+    QTest::newRow("Alt+Down on the last row") << 2 << int(Qt::Key_Down) << alt << words(u"a.wav b.wav c.wav"_s) << 2;
 }
 
 void TstAdvisoryWindow::keys()

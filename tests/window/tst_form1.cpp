@@ -232,29 +232,19 @@ void TstForm1::dropTargets()
 void TstForm1::rowTexts_data()
 {
     QTest::addColumn<QString>("relativePath");
-    QTest::addColumn<qint32>("dataSize");
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<QString>("time");
-    QTest::addColumn<QString>("seconds");
-    QTest::addColumn<QString>("size");
+    QTest::addColumn<qint32>("dataSize"); // 16-bit 48000 Hz stereo: 192000 bytes a second
+    QTest::addColumn<QString>("shown");   // name, time, seconds, start and size; all are 16-bit 48000 Hz
 
-    // 16-bit 48000 Hz stereo: 192000 bytes a second.
-    QTest::newRow("3725.5 s -> 01:02:05:50")
-        << u"long.wav"_s << qint32(715296000) << u"long.wav"_s << u"01:02:05:50"_s << u"3725.5"_s << u"715296044"_s;
-    QTest::newRow("5292000 data bytes -> 27:56, 27.57")
-        << u"t.wav"_s << qint32(5292000) << u"t.wav"_s << u"00:00:27:56"_s << u"27.57"_s << u"5292044"_s;
-    QTest::newRow("upper-case path listed in lower case")
-        << u"Album/Track01.WAV"_s << qint32(192000) << u"track01.wav"_s << u"00:00:01:00"_s << u"1"_s << u"192044"_s;
+    QTest::newRow("over an hour") << u"a.wav"_s << 715296000 << u"a.wav | 01:02:05:50 | 3725.5 | 0 | 715296044"_s;
+    QTest::newRow("27.5625 s -> 27.57") << u"t.wav"_s << 5292000 << u"t.wav | 00:00:27:56 | 27.57 | 0 | 5292044"_s;
+    QTest::newRow("lower-cased") << u"Album/T1.WAV"_s << 192000 << u"t1.wav | 00:00:01:00 | 1 | 0 | 192044"_s;
 }
 
 void TstForm1::rowTexts()
 {
     QFETCH(QString, relativePath);
     QFETCH(qint32, dataSize);
-    QFETCH(QString, name);
-    QFETCH(QString, time);
-    QFETCH(QString, seconds);
-    QFETCH(QString, size);
+    QFETCH(QString, shown);
 
     const QString path = filePath(relativePath);
     QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
@@ -263,10 +253,7 @@ void TstForm1::rowTexts()
     QVERIFY(writeSparse(path, wavBytes(shape), 44 + qint64(dataSize)));
 
     drop({path}, list(TrackTable::Name)->viewport());
-    QCOMPARE(column(TrackTable::Name), QStringList({name}));
-    QCOMPARE(column(TrackTable::Time), QStringList({time}));
-    QCOMPARE(column(TrackTable::Seconds), QStringList({seconds}));
-    QCOMPARE(column(TrackTable::Size), QStringList({size}));
+    QCOMPARE(shownRows(), QStringList{shown + u" | 16 | 48000"_s});
     QCOMPARE(column(TrackTable::Fullpath), QStringList({QDir::toNativeSeparators(path)}));
 }
 
@@ -385,8 +372,7 @@ void TstForm1::formatJudgement_data()
     QTest::newRow("mono 16/48000 passes") << Formats{{16, 48000, 1}} << true << ReadyText;
     QTest::newRow("mixed 48016 and 96024 pass here") << Formats{{16, 48000, 2}, {24, 96000, 2}} << true << ReadyText;
     QTest::newRow("44116 alone disables") << Formats{{16, 44100, 2}} << false << NotDvdText;
-    QTest::newRow("44116 after good rows disables")
-        << Formats{{16, 48000, 2}, {24, 48000, 2}, {16, 44100, 2}} << false << NotDvdText;
+    QTest::newRow("44116 last") << Formats{{16, 48000, 2}, {24, 48000, 2}, {16, 44100, 2}} << false << NotDvdText;
     QTest::newRow("16/96000 disables") << Formats{{16, 96000, 2}} << false << NotDvdText;
 }
 
@@ -429,11 +415,12 @@ void TstForm1::dropNeverMovesFiles_data()
     QTest::addColumn<int>("offered");
     QTest::addColumn<int>("proposed");
     QTest::addColumn<int>("answered");
-    QTest::newRow("copy or move, Shift proposes move -> copy")
-        << int(Qt::CopyAction | Qt::MoveAction) << int(Qt::MoveAction) << int(Qt::CopyAction);
-    QTest::newRow("link or move -> link")
-        << int(Qt::LinkAction | Qt::MoveAction) << int(Qt::MoveAction) << int(Qt::LinkAction);
-    QTest::newRow("move only -> not allowed") << int(Qt::MoveAction) << int(Qt::MoveAction) << int(Qt::IgnoreAction);
+    const int copy = Qt::CopyAction;
+    const int move = Qt::MoveAction;
+    const int link = Qt::LinkAction;
+    QTest::newRow("copy or move, Shift proposes move -> copy") << (copy | move) << move << copy;
+    QTest::newRow("link or move -> link") << (link | move) << move << link;
+    QTest::newRow("move only -> not allowed") << move << move << int(Qt::IgnoreAction);
 }
 
 // The source deletes what it handed over when the target answers "moved"; the files must stay.
@@ -495,18 +482,15 @@ void TstForm1::editing_data()
     QTest::addColumn<QStringList>("elapsed");
     QTest::addColumn<int>("selected"); // the row selected afterwards in List1, List2 and List3
 
-    const QStringList abc{u"a.wav"_s, u"b.wav"_s, u"c.wav"_s};
-    const QStringList abcElapsed{u"0"_s, u"1.5"_s, u"3.75"_s};
-    QTest::newRow("up on the second row") << u"itemup"_s << 1 << QStringList{u"b.wav"_s, u"a.wav"_s, u"c.wav"_s}
-                                          << QStringList{u"0"_s, u"2.25"_s, u"3.75"_s} << 0;
-    QTest::newRow("down on the second row") << u"itemdown"_s << 1 << QStringList{u"a.wav"_s, u"c.wav"_s, u"b.wav"_s}
-                                            << QStringList{u"0"_s, u"1.5"_s, u"2.25"_s} << 2;
+    const QStringList abc = words(u"a.wav b.wav c.wav"_s);
+    const QStringList abcElapsed = words(u"0 1.5 3.75"_s);
+    QTest::newRow("up on row 2") << u"itemup"_s << 1 << words(u"b.wav a.wav c.wav"_s) << words(u"0 2.25 3.75"_s) << 0;
+    QTest::newRow("down on 2") << u"itemdown"_s << 1 << words(u"a.wav c.wav b.wav"_s) << words(u"0 1.5 2.25"_s) << 2;
     QTest::newRow("up on the first row moves nothing") << u"itemup"_s << 0 << abc << abcElapsed << 0;
     QTest::newRow("down on the last row moves nothing") << u"itemdown"_s << 2 << abc << abcElapsed << 2;
     QTest::newRow("up without selection moves nothing") << u"itemup"_s << -1 << abc << abcElapsed << -1;
     QTest::newRow("down without selection moves nothing") << u"itemdown"_s << -1 << abc << abcElapsed << -1;
-    QTest::newRow("delete the second row leaves no selection")
-        << u"itemdel"_s << 1 << QStringList{u"a.wav"_s, u"c.wav"_s} << QStringList{u"0"_s, u"1.5"_s} << -1;
+    QTest::newRow("delete row 2") << u"itemdel"_s << 1 << words(u"a.wav c.wav"_s) << words(u"0 1.5"_s) << -1;
     QTest::newRow("delete without selection does nothing") << u"itemdel"_s << -1 << abc << abcElapsed << -1;
 }
 

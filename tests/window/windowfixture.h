@@ -35,6 +35,12 @@ inline const QString ErrorText = u"エラーが発生！やり直してくださ
 inline const QString DropHint = u"フォームの上にWAVファイルをドラッグ＆ドロップしてください"_s;
 inline const QString NotUniformText = u"Wavファイルが揃っていません！Bit・S_周波数をチェック！"_s;
 
+// Texts written in a table row as one, separated by blanks: "b.wav a.wav" -> {"b.wav", "a.wav"}.
+inline QStringList words(const QString& spaced)
+{
+    return spaced.split(u' ', Qt::SkipEmptyParts);
+}
+
 // A message box as the window showed it.
 struct SeenBox
 {
