@@ -101,7 +101,7 @@ Form1::Form1(const QString& programDir, QWidget* parent)
 // Every control in the order of the table; the lists are made together, where the first one is.
 void Form1::addControls(QWidget* client, const TwipLayout& layout)
 {
-    QHash<QString, QWidget*> made{{QString(), client}}; // by name; the client area has none
+    QHash<QString, QWidget*> made{{QString(), client}}; // by name; the client area under the empty one
     for (const WindowControl& control : windowControls()) {
         if (control.kind == WindowControl::Kind::List) {
             if (!m_lists)
