@@ -12,8 +12,8 @@ inline constexpr qint64 SingleLayerBytes = 4700372992;
 inline constexpr qint64 DualLayerBytes = 8543666176;
 // More chapters than this, and many authoring tools and players give up.
 inline constexpr int CommonChapterLimit = 99;
-// A WAV file of this many bytes or more is refused: its sizes no longer fit the signed 32-bit
-// fields that the inspection and the authoring read them into.
+// A WAV file of this many bytes (2 GB) or more is refused, by the intake and the conversion alike:
+// the signed 32-bit sizes of a WAV header no longer reach that far.
 inline constexpr qint64 FileSizeLimit = qint64(1) << 31;
 // The extensible format tag many editors write for 24-bit audio; such a file is refused as not PCM.
 inline constexpr quint16 ExtensibleFormatTag = 0xFFFE;
