@@ -34,7 +34,7 @@ constexpr qint64 BlockFrames = 65536;
 // Bytes per step when copying samples unchanged.
 constexpr qint64 CopyStepBytes = qint64(8) << 20;
 // A file of this size or more cannot be inspected or authored.
-constexpr qint64 TooLargeBytes = qint64(1) << 31;
+constexpr qint64 TooLargeBytes = DvdDisc::FileSizeLimit;
 
 ConvertResult finished(ConvertResult result, ConvertResult::Outcome outcome, const QString& reason = {})
 {

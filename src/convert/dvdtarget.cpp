@@ -1,18 +1,30 @@
 // Bits, rates and channel limits of the DVD-Video LPCM targets, and the default choice.
 #include "dvdtarget.h"
 
-#include "texts.h"
+#include "convert/texts.h"
 
-#include <algorithm>
+#include <iterator>
+
+namespace {
+
+const DvdDisc::LpcmFormat& formatOf(DvdTarget target)
+{
+    return DvdDisc::LpcmFormats[static_cast<int>(target)];
+}
+
+static_assert(std::size(DvdDisc::LpcmFormats) == static_cast<int>(DvdTarget::Pcm24_96) + 1,
+              "one target for each LPCM form, in the same order");
+
+} // namespace
 
 int targetBits(DvdTarget target)
 {
-    return target == DvdTarget::Pcm16_48 ? 16 : 24;
+    return formatOf(target).bits;
 }
 
 qint32 targetRate(DvdTarget target)
 {
-    return target == DvdTarget::Pcm24_96 ? 96000 : 48000;
+    return formatOf(target).rate;
 }
 
 QString targetText(DvdTarget target)
@@ -30,8 +42,7 @@ QString targetText(DvdTarget target)
 
 int targetMaxChannels(DvdTarget target)
 {
-    const qint64 perChannel = qint64(targetBits(target)) * targetRate(target);
-    return static_cast<int>(std::min<qint64>(8, DvdMaxBitRate / perChannel));
+    return formatOf(target).maxChannels;
 }
 
 std::optional<DvdTarget> dvdTargetOf(int bits, qint32 rate, bool isFloat)

@@ -1,21 +1,20 @@
 // The three DVD-Video LPCM formats a file can be converted to, and the arithmetic that goes with them.
 #pragma once
 
+#include "intake/dvdvideo.h"
 #include "sourceformat.h"
 
 #include <QString>
 
 #include <optional>
 
+// In the order of DvdDisc::LpcmFormats, whose bits, rate and channel limit each target takes.
 enum class DvdTarget
 {
     Pcm16_48,
     Pcm24_48,
     Pcm24_96,
 };
-
-// DVD-Video LPCM carries at most this many bits per second.
-inline constexpr qint64 DvdMaxBitRate = 6144000;
 
 int targetBits(DvdTarget target);
 qint32 targetRate(DvdTarget target);

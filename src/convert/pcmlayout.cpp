@@ -1,6 +1,8 @@
 // Writes the 44-byte header and walks a WAVE file's chunks to its format and samples.
 #include "pcmlayout.h"
 
+#include "intake/dvdvideo.h"
+
 #include <QFile>
 #include <QtEndian>
 
@@ -77,7 +79,7 @@ std::optional<PcmLayout> findPcmLayout(const QString& path)
             layout.rate = qFromLittleEndian<qint32>(fmt + 4);
             const int blockAlign = qFromLittleEndian<quint16>(fmt + 12);
             layout.bits = qFromLittleEndian<quint16>(fmt + 14);
-            if (tag == 0xFFFE) {
+            if (tag == DvdDisc::ExtensibleFormatTag) {
                 // Extensible: the sub-format says what the samples are; a valid-bits field under the
                 // container width still means samples of the container width (low bits zero).
                 if (want < 40 || qFromLittleEndian<quint16>(fmt + 16) < 22 ||

@@ -25,7 +25,6 @@ struct SourceFormat
     qint64 frames = 0;
     static constexpr qint64 UnknownFrames = -1;
 
-    bool isExtensible() const { return container == Container::WavExtensible; }
     friend bool operator==(const SourceFormat&, const SourceFormat&) = default;
 };
 

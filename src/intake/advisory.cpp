@@ -25,13 +25,7 @@ QString grouped(qint64 value)
 QString kbpsText(qint64 bitRate)
 {
     const qint64 magnitude = bitRate < 0 ? -bitRate : bitRate;
-    QString text = grouped(magnitude / 1000);
-    if (const qint64 rest = magnitude % 1000; rest != 0) {
-        QString fraction = QString::number(rest).rightJustified(3, QLatin1Char('0'));
-        while (fraction.endsWith(QLatin1Char('0')))
-            fraction.chop(1);
-        text += QLatin1Char('.') + fraction;
-    }
+    const QString text = grouped(magnitude / 1000) + thousandthsFraction(magnitude);
     return bitRate < 0 ? QLatin1Char('-') + text : text;
 }
 

@@ -2,6 +2,7 @@
 // header looks wrong. They never accept or reject a file; the window shows them beside the row.
 #pragma once
 
+#include "dvdvideo.h"
 #include "wavinspection.h"
 
 #include <QFlags>
@@ -24,28 +25,6 @@ enum class HeaderFlag : unsigned
 };
 Q_DECLARE_FLAGS(HeaderFlags, HeaderFlag)
 Q_DECLARE_OPERATORS_FOR_FLAGS(HeaderFlags)
-
-// What a DVD-Video disc takes, as far as the advice on tracks and totals goes.
-namespace DvdDisc {
-// Capacities in bytes, for the share the audio takes; the picture and disc structures come on top.
-inline constexpr qint64 SingleLayerBytes = 4700372992;
-inline constexpr qint64 DualLayerBytes = 8543666176;
-// More chapters than this, and many authoring tools and players give up.
-inline constexpr int CommonChapterLimit = 99;
-// The extensible format tag many editors write for 24-bit audio; such a file is refused as not PCM.
-inline constexpr quint16 ExtensibleFormatTag = 0xFFFE;
-// LPCM carries at most this many bits per second.
-inline constexpr qint64 LpcmMaxBitRate = 6144000;
-
-struct LpcmFormat
-{
-    int bits;
-    qint32 rate;
-    int maxChannels;
-};
-// The three LPCM forms the format check accepts, with the channels each carries.
-inline constexpr LpcmFormat LpcmFormats[] = {{16, 48000, 8}, {24, 48000, 5}, {24, 96000, 2}};
-} // namespace DvdDisc
 
 // rate x bits x channels in bits per second, in 64 bits so no header can overflow it.
 qint64 lpcmBitRate(const WavHeader& header);

@@ -37,7 +37,7 @@ DropIntake takeDroppedFiles(const QStringList& paths, qsizetype room,
             continue;
         }
         if (isExtensibleRefusal(intake.report, intake.header))
-            drop.advice = intake.report.text + u'\n' + IntakeTexts::ExtensibleAdvice;
+            drop.extensibleRefusal = intake.report.text;
         if (intake.report.kind == WavReport::Kind::MessageBox && showMessageBox)
             showMessageBox(intake.report.text);
         // The not-PCM report's own status text would be replaced by this one straight away.

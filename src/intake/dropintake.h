@@ -21,7 +21,8 @@ struct DropIntake
 {
     QList<Track> tracks;                // the files taken, in drop order
     std::optional<QString> stoppedWith; // the status text that ends a drop cut short
-    QString advice;                     // what explains that stop further, when there is something to say
+    // The report on an extensible-format file that stopped the drop, which the window explains further.
+    QString extensibleRefusal;
 };
 
 // Inspects the paths in order for a table with room for `room` more rows. A file refused with a

@@ -196,6 +196,17 @@ QString groupedDigits(QString digits)
     return digits;
 }
 
+QString thousandthsFraction(qint64 value)
+{
+    const qint64 rest = value % 1000;
+    if (rest == 0)
+        return {};
+    QString digits = QString::number(rest < 0 ? -rest : rest).rightJustified(3, u'0');
+    while (digits.endsWith(u'0'))
+        digits.chop(1);
+    return u'.' + digits;
+}
+
 double parseTableText(QStringView text)
 {
     qsizetype i = 0;
@@ -280,8 +291,9 @@ QString GetFilename(QStringView path, QChar separator)
         return s.sliced(lastSeparator + 1);
     // No separator: a drive prefix such as "D:" is cut off, and a text without one gives no name.
     const qsizetype colon = s.indexOf(u':');
-    const qsizetype j = colon >= 0 ? colon + 1 : s.size() + 1; // position counted from 1
-    if (j >= s.size())
+    // The index where the name starts: after the colon, or past the end when there is none.
+    const qsizetype nameStart = colon >= 0 ? colon + 1 : s.size();
+    if (nameStart >= s.size())
         return {};
-    return s.sliced(j);
+    return s.sliced(nameStart);
 }

@@ -50,12 +50,17 @@ QString sizeTotalText(double value);
 // The digits of a whole number (no sign) in groups of three joined by ",": "1234567" -> "1,234,567".
 QString groupedDigits(QString digits);
 
+// The last three digits of a count of thousandths as a decimal fraction without its trailing zeros,
+// whatever the sign: 1411200 -> ".2", 22050 -> ".05", 64008 -> ".008", 48000 -> "" (none where it is 0).
+// Exact, as the value is an integer; the whole part is the caller's, grouped or not.
+QString thousandthsFraction(qint64 value);
+
 // Leading blanks skipped, then an optional sign, digits and an optional "." with digits; reading
 // stops at the first other character; no leading number gives 0. Binary double result.
 double parseTableText(QStringView text);
 
-// The lower-cased file-name part of a path, or an empty text. On Windows the separator is "\",
-// exactly as the product always worked; elsewhere it is "/", where "\" is an ordinary character.
+// The lower-cased file-name part of a path, or an empty text. The separator is the system's own:
+// "\" on Windows, "/" elsewhere, where "\" is an ordinary character of a name.
 QString GetFilename(QStringView path);
 // The same rule with an explicit separator, so both platforms' forms can be tested anywhere.
 QString GetFilename(QStringView path, QChar separator);

@@ -38,7 +38,7 @@ inline const QString DvdBitRateNote =
 inline const QString DropFailed = QStringLiteral(u"エラーが発生！やり直してください");
 inline const QString TooManyTracks = QStringLiteral(u"曲数が上限(32767曲)に達しました");
 
-// Advisory texts on the totals and on a refused extensible file: they explain, they change nothing.
+// Advisory texts on the totals: they explain, they change nothing.
 inline const QString DiscShare = QStringLiteral(u"1層ディスク(4,700,372,992バイト)の%1%、2層ディスク(8,543,666,"
                                                 u"176バイト)の%2%です。映像とディスクの管理情報は含みません。");
 inline const QString OverSingleLayer = QStringLiteral(u"1層ディスクの容量を超えています。");
@@ -46,8 +46,4 @@ inline const QString OverDualLayer = QStringLiteral(u"2層ディスクの容量�
 inline const QString ManyChapters =
     QStringLiteral(u"99曲を超えています。多くのオーサリングツールやプレーヤーが扱えるチャプターは99までです。プロジェク"
                    u"トにはすべての曲が書き出されます。");
-inline const QString ExtensibleAdvice = QStringLiteral(
-    u"このファイルは拡張形式(WAVE_FORMAT_EXTENSIBLE)で、24Bitのファイルによく使われます。曲の一覧の右クリックメニューの"
-    u"「DVD形式に変換...」(Ctrl+D)で、標準のPCM(WAVE_FORMAT_PCM)のコピーに変換してから加えられます。編集ソフトで標準の"
-    u"PCMとして書き出し直して、ドロップしてもかまいません。");
 } // namespace IntakeTexts

@@ -22,8 +22,9 @@ bool hasControlCharacter(const QString& path)
 bool fitsSystemCodePage(const QString& path)
 {
     QStringEncoder encoder(QStringConverter::System);
-    const QByteArray encoded = encoder.encode(path);
-    Q_UNUSED(encoded);
+    // Only the encoder's error state is wanted, but encode() is lazy: it encodes when its result is
+    // turned into bytes, so the bytes are made and dropped.
+    [[maybe_unused]] const QByteArray encoded = encoder.encode(path);
     return !encoder.hasError();
 }
 

@@ -1,6 +1,7 @@
 // Walks a RIFF WAVE header to the "data" chunk and turns its fields into a duration or a rejection.
 #include "wavinspection.h"
 
+#include "dvdvideo.h"
 #include "intake/texts.h"
 #include "numbertexts.h"
 
@@ -36,7 +37,6 @@
 
 namespace {
 
-constexpr qint64 TooLargeSize = qint64(1) << 31;
 constexpr qint64 HeaderRecordBytes = 20;
 constexpr qint64 FormatRecordBytes = 16;
 constexpr qint64 ChunkHeaderBytes = 8;
@@ -192,7 +192,7 @@ WavInfo walkWav(ByteSource& source, qint64 size, const ReportName& name)
     info.header.fileSize = size;
     if (size < 0)
         return messageBox(std::move(info), name, IntakeTexts::Unreadable);
-    if (size >= TooLargeSize)
+    if (size >= DvdDisc::FileSizeLimit)
         return messageBox(std::move(info), name, IntakeTexts::TooLarge);
 
     HeaderReader reader(source, size);
@@ -318,7 +318,7 @@ WavInfo GetPlayTime(const QString& FileName)
         !S_ISREG(before.st_mode))
         return messageBox(std::move(info), name, IntakeTexts::Unreadable);
     info.header.fileSize = before.st_size;
-    if (before.st_size >= TooLargeSize)
+    if (before.st_size >= DvdDisc::FileSizeLimit)
         return messageBox(std::move(info), name, IntakeTexts::TooLarge);
 
     const PosixFile file(native);
@@ -334,7 +334,7 @@ WavInfo GetPlayTime(const QString& FileName)
     if (::fstat(file.fd(), &after) != 0 || !S_ISREG(after.st_mode))
         return messageBox(std::move(info), name, IntakeTexts::Unreadable);
     info.header.fileSize = after.st_size;
-    if (after.st_size >= TooLargeSize)
+    if (after.st_size >= DvdDisc::FileSizeLimit)
         return messageBox(std::move(info), name, IntakeTexts::TooLarge);
     return info;
 }
@@ -349,7 +349,7 @@ WavInfo GetPlayTime(const QString& FileName)
     if (!entry.isFile())
         return messageBox(std::move(info), name, IntakeTexts::Unreadable);
     info.header.fileSize = entry.size();
-    if (entry.size() >= TooLargeSize)
+    if (entry.size() >= DvdDisc::FileSizeLimit)
         return messageBox(std::move(info), name, IntakeTexts::TooLarge);
 
     QFile file(FileName);
@@ -360,7 +360,7 @@ WavInfo GetPlayTime(const QString& FileName)
     if (!info.duration)
         return info;
     info.header.fileSize = file.size();
-    if (info.header.fileSize >= TooLargeSize)
+    if (info.header.fileSize >= DvdDisc::FileSizeLimit)
         return messageBox(std::move(info), name, IntakeTexts::TooLarge);
     return info;
 }

@@ -15,8 +15,6 @@ class ColumnProxy : public QAbstractProxyModel
 public:
     ColumnProxy(QAbstractItemModel* source, int sourceColumn, QObject* parent = nullptr);
 
-    int sourceColumn() const { return m_sourceColumn; }
-
     QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;
     QModelIndex parent(const QModelIndex& child) const override;
     int rowCount(const QModelIndex& parent = {}) const override;

@@ -1,9 +1,11 @@
 #include "formatcheck.h"
 
+#include "intake/dvdvideo.h"
 #include "intake/numbertexts.h"
 #include "table/texts.h"
 #include "tracktable.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 
@@ -16,9 +18,12 @@ double roundHalfUp(double value)
     return std::floor(value + 0.5);
 }
 
+// A format's code is its rate plus its bits, so the accepted codes are those of the LPCM forms:
+// 48016, 48024 and 96024.
 bool isAcceptedCode(int code)
 {
-    return code == 48016 || code == 48024 || code == 96024;
+    return std::ranges::any_of(DvdDisc::LpcmFormats,
+                               [code](const DvdDisc::LpcmFormat& format) { return format.rate + format.bits == code; });
 }
 
 } // namespace

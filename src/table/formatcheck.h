@@ -5,8 +5,8 @@
 
 class TrackTable;
 
-// bits + rate parsed as binary doubles, rounded to the nearest 32-bit integer: 48016, 48024, 96024
-// are the accepted DVD-Video LPCM formats.
+// bits + rate parsed as binary doubles, rounded to the nearest 32-bit integer: the codes of the
+// DVD-Video LPCM forms (48016, 48024, 96024) are the accepted ones.
 int FormatCode(const TrackTable& table, int row);
 // True when some row's FormatCode is not an accepted one (never for an empty table).
 bool CheckDvdFormat(const TrackTable& table);

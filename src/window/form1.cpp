@@ -11,12 +11,14 @@
 #include "tracklists.h"
 #include "twiplayout.h"
 #include "window/texts.h"
+#include "windowcontrols.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDropEvent>
 #include <QGroupBox>
+#include <QHash>
 #include <QLabel>
 #include <QListView>
 #include <QMessageBox>
@@ -26,6 +28,7 @@
 #include <QShortcut>
 #include <QStatusBar>
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 #include <utility>
@@ -51,6 +54,13 @@ void setAdvice(QWidget* widget, const QString& what, const QString& advice)
     widget->setAccessibleDescription(advice.isEmpty() ? what : what + WindowTexts::DescriptionJoin + advice);
 }
 
+// What explains a drop's stop further: the way on from an extensible-format file; else nothing.
+QString refusalAdvice(const DropIntake& drop)
+{
+    return drop.extensibleRefusal.isEmpty() ? QString()
+                                            : drop.extensibleRefusal + u'\n' + WindowTexts::ExtensibleAdvice;
+}
+
 } // namespace
 
 Form1::Form1(const QString& programDir, QWidget* parent)
@@ -66,43 +76,7 @@ Form1::Form1(const QString& programDir, QWidget* parent)
     auto* client = new QWidget(this);
     client->setObjectName(QStringLiteral("client"));
     setCentralWidget(client);
-
-    QGroupBox* frame2 =
-        addFrame(client, QStringLiteral("Frame2"), WindowTexts::TotalsFrameName, layout.rect(120, 0, 2775, 1215));
-    addLabel(frame2, QStringLiteral("Label10"), WindowTexts::CountCaption, layout.rect(120, 240, 735, 255));
-    m_count = addLabel(frame2, QStringLiteral("sokyokusu"), {}, layout.rect(960, 240, 735, 255));
-    addLabel(frame2, QStringLiteral("Label11"), WindowTexts::TimeCaption, layout.rect(120, 480, 855, 255));
-    m_time = addLabel(frame2, QStringLiteral("soujikansu"), {}, layout.rect(960, 480, 1095, 255));
-    addLabel(frame2, QStringLiteral("Label12"), WindowTexts::SizeCaption, layout.rect(120, 720, 1575, 255));
-    m_size = addLabel(frame2, QStringLiteral("souflsz"), {}, layout.rect(1560, 720, 1095, 255));
-    m_count->setAccessibleDescription(WindowTexts::CountDescription);
-    m_time->setAccessibleDescription(WindowTexts::TimeDescription);
-    m_size->setAccessibleDescription(WindowTexts::SizeDescription);
-
-    m_check1 = new QCheckBox(client);
-    m_check1->setObjectName(QStringLiteral("Check1"));
-    m_check1->setAccessibleName(WindowTexts::TitleList);
-    // The box's place is fixed; it grows where the style's check mark is larger than its box.
-    const QRect checkRect = layout.rect(4560, 840, 255, 180);
-    m_check1->setGeometry(QRect(checkRect.topLeft(), checkRect.size().expandedTo(m_check1->sizeHint())));
-    // The box is too narrow for its caption; the label beside it carries the text and toggles it.
-    m_label14 = addLabel(client, QStringLiteral("Label14"), WindowTexts::TitleList, layout.rect(4920, 840, 1695, 255));
-    m_label14->setAccessibleName(WindowTexts::TitleList);
-    m_label14->setBuddy(m_check1);
-    m_label14->installEventFilter(this);
-
-    QGroupBox* frame3 =
-        addFrame(client, QStringLiteral("Frame3"), WindowTexts::CommandsFrameName, layout.rect(6720, 0, 3855, 1215));
-    m_create = addButton(frame3, QStringLiteral("jikkou"), WindowTexts::Create, layout.rect(360, 240, 1575, 735));
-    m_quit = addButton(frame3, QStringLiteral("owari"), WindowTexts::Quit, layout.rect(2040, 240, 1455, 735));
-
-    QGroupBox* frame1 =
-        addFrame(client, QStringLiteral("Frame1"), WindowTexts::TableFrameName, layout.rect(120, 1200, 10455, 2655));
-    m_delete = addButton(frame1, QStringLiteral("itemdel"), WindowTexts::Delete, layout.rect(2160, 360, 735, 300));
-    m_up = addButton(frame1, QStringLiteral("itemup"), WindowTexts::Up, layout.rect(3000, 360, 735, 300));
-    m_down = addButton(frame1, QStringLiteral("itemdown"), WindowTexts::Down, layout.rect(3000, 2280, 735, 300));
-    m_lists = new TrackLists(m_table, frame1, client, layout, this);
-    addColumnHeaders(frame1, layout);
+    addControls(client, layout);
 
     addStatusBar(layout);
     // The controls keep their places; a wider window only gives a long status text more room.
@@ -124,54 +98,65 @@ Form1::Form1(const QString& programDir, QWidget* parent)
     InitWindow();
 }
 
-// The frames have no caption; the name tells screen readers what they group.
-QGroupBox* Form1::addFrame(QWidget* parent, const QString& name, const QString& accessibleName, const QRect& geometry)
+// Every control in the order of the table; the lists are made together, where the first one is.
+void Form1::addControls(QWidget* client, const TwipLayout& layout)
 {
-    auto* frame = new QGroupBox(parent);
-    frame->setObjectName(name);
-    frame->setAccessibleName(accessibleName);
-    frame->setGeometry(geometry);
-    return frame;
-}
-
-QLabel* Form1::addLabel(QWidget* parent, const QString& name, const QString& text, const QRect& geometry)
-{
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(name);
-    label->setAccessibleName(text);
-    label->setTextFormat(Qt::PlainText);
-    label->setGeometry(geometry);
-    return label;
-}
-
-QPushButton* Form1::addButton(QWidget* parent, const QString& name, const QString& text, const QRect& geometry)
-{
-    auto* button = new QPushButton(text, parent);
-    button->setObjectName(name);
-    button->setAccessibleName(text);
-    button->setGeometry(geometry);
-    return button;
-}
-
-void Form1::addColumnHeaders(QWidget* tableFrame, const TwipLayout& layout)
-{
-    struct Header
-    {
-        const char* name;
-        TrackTable::Column column;
-        int left;
-        int width;
-    };
-    const Header headers[] = {
-        {"Label2", TrackTable::Name, 600, 1215},    {"Label3", TrackTable::Time, 4200, 615},
-        {"Label9", TrackTable::Seconds, 5280, 615}, {"Label4", TrackTable::Elapsed, 6000, 975},
-        {"Label5", TrackTable::Size, 7200, 1215},   {"Label7", TrackTable::Bits, 8760, 495},
-        {"Label8", TrackTable::Rate, 9480, 855},
-    };
-    for (const Header& header : headers) {
-        addLabel(tableFrame, QString::fromLatin1(header.name), TrackTable::headerCaption(header.column),
-                 layout.rect(header.left, 480, header.width, 255));
+    QHash<QString, QWidget*> made{{QString(), client}}; // by name; the client area under the empty one
+    for (const WindowControl& control : windowControls()) {
+        if (control.kind == WindowControl::Kind::List) {
+            if (!m_lists)
+                m_lists = new TrackLists(m_table, made, layout, this);
+        } else {
+            made.insert(control.name, addControl(made.value(control.container), control, layout));
+        }
     }
+
+    m_count = findChild<QLabel*>(QStringLiteral("sokyokusu"));
+    m_time = findChild<QLabel*>(QStringLiteral("soujikansu"));
+    m_size = findChild<QLabel*>(QStringLiteral("souflsz"));
+    m_check1 = findChild<QCheckBox*>(QStringLiteral("Check1"));
+    m_create = findChild<QPushButton*>(QStringLiteral("jikkou"));
+    m_quit = findChild<QPushButton*>(QStringLiteral("owari"));
+    m_delete = findChild<QPushButton*>(QStringLiteral("itemdel"));
+    m_up = findChild<QPushButton*>(QStringLiteral("itemup"));
+    m_down = findChild<QPushButton*>(QStringLiteral("itemdown"));
+    // The box is too narrow for its caption; the label beside it carries the text and toggles it.
+    m_label14 = findChild<QLabel*>(QStringLiteral("Label14"));
+    m_label14->setBuddy(m_check1);
+    m_label14->installEventFilter(this);
+}
+
+QWidget* Form1::addControl(QWidget* container, const WindowControl& control, const TwipLayout& layout)
+{
+    QWidget* widget = nullptr;
+    QRect geometry = layout.rect(control.twips);
+    switch (control.kind) {
+    case WindowControl::Kind::Frame:
+        // The frames have no caption; the name tells screen readers what they group.
+        widget = new QGroupBox(container);
+        break;
+    case WindowControl::Kind::Caption:
+    case WindowControl::Kind::Value: {
+        auto* label = new QLabel(control.caption, container);
+        label->setTextFormat(Qt::PlainText);
+        widget = label;
+        break;
+    }
+    case WindowControl::Kind::Check:
+        widget = new QCheckBox(container);
+        // The box's place is fixed; it grows where the style's check mark is larger than its box.
+        geometry.setSize(geometry.size().expandedTo(widget->sizeHint()));
+        break;
+    case WindowControl::Kind::Button:
+        widget = new QPushButton(control.caption, container);
+        break;
+    case WindowControl::Kind::List:
+        return nullptr; // the track lists make their own
+    }
+    widget->setObjectName(control.name);
+    widget->setAccessibleName(control.caption);
+    widget->setGeometry(geometry);
+    return widget;
 }
 
 void Form1::addStatusBar(const TwipLayout& layout)
@@ -238,51 +223,27 @@ void Form1::addConvertAction()
 // buttons over the columns left to right to the button below them. Each control also says what it does.
 void Form1::setReadingOrder()
 {
-    const std::pair<QWidget*, QString> described[] = {
-        {m_check1, WindowTexts::CheckDescription},
-        {m_create, WindowTexts::CreateDescription},
-        {m_quit, WindowTexts::QuitDescription},
-        {m_delete, WindowTexts::DeleteDescription},
-        {m_up, WindowTexts::UpDescription},
-        {m_down, WindowTexts::DownDescription},
-        {m_lists->list(TrackTable::Name), WindowTexts::NameListDescription},
-        {m_lists->list(TrackTable::Time), WindowTexts::TimeListDescription},
-        {m_lists->list(TrackTable::Seconds), WindowTexts::SecondsListDescription},
-        {m_lists->list(TrackTable::Elapsed), WindowTexts::ElapsedListDescription},
-        {m_lists->list(TrackTable::Size), WindowTexts::SizeListDescription},
-        {m_lists->list(TrackTable::Bits), WindowTexts::BitsListDescription},
-        {m_lists->list(TrackTable::Rate), WindowTexts::RateListDescription},
-    };
-    for (const auto& [widget, description] : described) {
-        widget->setAccessibleDescription(description);
-        widget->setToolTip(description);
+    QList<std::pair<int, QWidget*>> stops;
+    for (const WindowControl& control : windowControls()) {
+        auto* widget = findChild<QWidget*>(control.name);
+        if (!control.description.isEmpty()) {
+            widget->setAccessibleDescription(control.description);
+            // A total's tip is kept for the advice on it.
+            if (control.kind != WindowControl::Kind::Value)
+                widget->setToolTip(control.description);
+        }
+        if (control.tabPlace > 0)
+            stops.append({control.tabPlace, widget});
+        // The totals take the focus from the keyboard only, so their descriptions and advice can be
+        // read; the hidden list never takes it.
+        if (control.kind == WindowControl::Kind::Value)
+            widget->setFocusPolicy(Qt::TabFocus);
+        else if (control.kind == WindowControl::Kind::List && control.tabPlace == 0)
+            widget->setFocusPolicy(Qt::NoFocus);
     }
-
-    // The totals take the focus from the keyboard only, so their descriptions and advice can be read.
-    for (QLabel* total : {m_count, m_time, m_size})
-        total->setFocusPolicy(Qt::TabFocus);
-    m_lists->list(TrackTable::Fullpath)->setFocusPolicy(Qt::NoFocus);
-
-    const QList<QWidget*> order = {
-        m_count,
-        m_time,
-        m_size,
-        m_check1,
-        m_create,
-        m_quit,
-        m_delete,
-        m_up,
-        m_lists->list(TrackTable::Name),
-        m_lists->list(TrackTable::Time),
-        m_lists->list(TrackTable::Seconds),
-        m_lists->list(TrackTable::Elapsed),
-        m_lists->list(TrackTable::Size),
-        m_lists->list(TrackTable::Bits),
-        m_lists->list(TrackTable::Rate),
-        m_down,
-    };
-    for (qsizetype k = 1; k < order.size(); ++k)
-        setTabOrder(order.at(k - 1), order.at(k));
+    std::sort(stops.begin(), stops.end());
+    for (qsizetype k = 1; k < stops.size(); ++k)
+        setTabOrder(stops.at(k - 1).second, stops.at(k).second);
 }
 
 void Form1::InitWindow()
@@ -346,7 +307,7 @@ void Form1::AddDroppedFiles(const QMimeData* dropped)
     m_table->CalcTotals();
     applyFormatJudgement();
     if (drop.stoppedWith)
-        setStatusText(*drop.stoppedWith, drop.advice);
+        setStatusText(*drop.stoppedWith, refusalAdvice(drop));
 }
 
 void Form1::showRejection(const QString& text)

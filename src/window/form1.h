@@ -6,13 +6,13 @@
 
 class QAction;
 class QCheckBox;
-class QGroupBox;
 class QLabel;
 class QMimeData;
 class QPushButton;
 class TrackLists;
 class TrackTable;
 class TwipLayout;
+struct WindowControl;
 
 class Form1 : public QMainWindow
 {
@@ -30,10 +30,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    QGroupBox* addFrame(QWidget* parent, const QString& name, const QString& accessibleName, const QRect& geometry);
-    QLabel* addLabel(QWidget* parent, const QString& name, const QString& text, const QRect& geometry);
-    QPushButton* addButton(QWidget* parent, const QString& name, const QString& text, const QRect& geometry);
-    void addColumnHeaders(QWidget* tableFrame, const TwipLayout& layout);
+    void addControls(QWidget* client, const TwipLayout& layout);
+    QWidget* addControl(QWidget* container, const WindowControl& control, const TwipLayout& layout);
     void addStatusBar(const TwipLayout& layout);
     void acceptDropsEverywhere();
     void bindKeys();

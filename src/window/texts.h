@@ -95,4 +95,10 @@ inline const QString ConvertCloseDescription = QStringLiteral(u"このダイア�
 // The advice beside the status when the set is not all in DVD-Video formats.
 inline const QString NotDvdAdvice = QStringLiteral(u"曲の一覧の右クリックメニューの「DVD形式に変換...」(Ctrl+D)で、DVD-"
                                                    u"Videoの形式のコピーに変換して置き換えられます。");
+
+// The advice beside the status when a drop stopped at an extensible-format file.
+inline const QString ExtensibleAdvice = QStringLiteral(
+    u"このファイルは拡張形式(WAVE_FORMAT_EXTENSIBLE)で、24Bitのファイルによく使われます。曲の一覧の右クリックメニューの"
+    u"「DVD形式に変換...」(Ctrl+D)で、標準のPCM(WAVE_FORMAT_PCM)のコピーに変換してから加えられます。編集ソフトで標準の"
+    u"PCMとして書き出し直して、ドロップしてもかまいません。");
 } // namespace WindowTexts

@@ -3,6 +3,7 @@
 #include "markdelegate.h"
 #include "table/columnproxy.h"
 #include "twiplayout.h"
+#include "windowcontrols.h"
 
 #include <QListView>
 #include <QScrollBar>
@@ -42,18 +43,14 @@ void setTopRow(QListView* view, int row)
 
 } // namespace
 
-TrackLists::TrackLists(TrackTable* table, QWidget* tableFrame, QWidget* hiddenParent, const TwipLayout& layout,
+TrackLists::TrackLists(TrackTable* table, const QHash<QString, QWidget*>& containers, const TwipLayout& layout,
                        QObject* parent)
     : QObject(parent), m_table(table)
 {
-    addList(tableFrame, 1, TrackTable::Name, layout.rect(120, 720, 3615, 1500));
-    addList(tableFrame, 2, TrackTable::Time, layout.rect(3840, 720, 1215, 1500));
-    addList(tableFrame, 7, TrackTable::Seconds, layout.rect(5160, 720, 735, 1500));
-    addList(tableFrame, 3, TrackTable::Elapsed, layout.rect(6000, 720, 975, 1500));
-    addList(tableFrame, 4, TrackTable::Size, layout.rect(7080, 720, 1455, 1500));
-    addList(tableFrame, 5, TrackTable::Bits, layout.rect(8640, 720, 615, 1500));
-    addList(tableFrame, 6, TrackTable::Rate, layout.rect(9360, 720, 975, 1500));
-    addList(hiddenParent, 8, TrackTable::Fullpath, layout.rect(3120, 120, 1695, 240));
+    for (const WindowControl& control : windowControls()) {
+        if (control.kind == WindowControl::Kind::List)
+            addList(containers.value(control.container), control, layout.rect(control.twips));
+    }
 
     QListView* list1 = m_lists[TrackTable::Name];
     // Keys move the selection without a click, and a click on the row already selected changes
@@ -71,21 +68,20 @@ TrackLists::TrackLists(TrackTable* table, QWidget* tableFrame, QWidget* hiddenPa
     m_lists[TrackTable::Rate]->setItemDelegate(formatMarks);
 }
 
-QListView* TrackLists::addList(QWidget* parent, int number, TrackTable::Column column, const QRect& geometry)
+void TrackLists::addList(QWidget* container, const WindowControl& control, const QRect& geometry)
 {
-    auto* list = new QListView(parent);
-    list->setObjectName(QStringLiteral("List") + QString::number(number));
-    list->setAccessibleName(TrackTable::headerCaption(column));
+    auto* list = new QListView(container);
+    list->setObjectName(control.name);
+    list->setAccessibleName(control.caption);
     // Its own one-column model (and so its own selection model) over the one table.
-    list->setModel(new ColumnProxy(m_table, column, list));
+    list->setModel(new ColumnProxy(m_table, control.column, list));
     list->setSelectionMode(QAbstractItemView::SingleSelection);
     list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     list->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
     list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     list->setUniformItemSizes(true);
     list->setGeometry(geometry);
-    m_lists[column] = list;
-    return list;
+    m_lists[control.column] = list;
 }
 
 int TrackLists::selectedRow() const

@@ -3,11 +3,14 @@
 
 #include "table/tracktable.h"
 
+#include <QHash>
 #include <QObject>
+#include <QString>
 
 class QListView;
 class QWidget;
 class TwipLayout;
+struct WindowControl;
 
 // Every list shows one column of the one TrackTable through a one-column model of its own, and keeps
 // its own selection and top row. List1 drives: its selected row and top row are given to the others,
@@ -17,9 +20,10 @@ class TrackLists : public QObject
     Q_OBJECT
 
 public:
-    // List1..List7 go into tableFrame at their layout places; the full-path list List8 goes into
-    // hiddenParent (the window shows it nowhere).
-    TrackLists(TrackTable* table, QWidget* tableFrame, QWidget* hiddenParent, const TwipLayout& layout,
+    // Makes the lists of the window's control table, each in its container (found by name in
+    // containers) at its layout place: List1..List7 in the table's frame, the full-path list List8
+    // in the client area, where the window shows it nowhere.
+    TrackLists(TrackTable* table, const QHash<QString, QWidget*>& containers, const TwipLayout& layout,
                QObject* parent = nullptr);
 
     QListView* list(TrackTable::Column column) const { return m_lists[column]; }
@@ -32,7 +36,7 @@ public:
     void MoveRowDown();
 
 private:
-    QListView* addList(QWidget* parent, int number, TrackTable::Column column, const QRect& geometry);
+    void addList(QWidget* container, const WindowControl& control, const QRect& geometry);
     void SyncSelection();
     void SyncScroll(int topRow);
     void moveRow(int from, int to);

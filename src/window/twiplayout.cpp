@@ -1,7 +1,7 @@
 #include "twiplayout.h"
 
 #include "table/texts.h"
-#include "window/texts.h"
+#include "windowcontrols.h"
 
 #include <QFontMetrics>
 #include <QStyle>
@@ -40,39 +40,34 @@ double measureScale(const QWidget& window, double pixelsPerTwip)
     const int buttonChrome = 2 * style->pixelMetric(QStyle::PM_ButtonMargin) + 4;
     const int labelChrome = 2;
 
-    struct Need
-    {
-        int pixels; // the text and what surrounds it
-        int twips;  // the width the layout gives it
-    };
-    const Need needs[] = {
-        // The widest values of each column and of the totals.
-        {metrics.horizontalAdvance(QStringLiteral("00:00:00:00")) + listChrome, 1215},
-        // Seconds up to a quarter of an hour and start times up to a day; longer ones elide.
-        {metrics.horizontalAdvance(QStringLiteral("999.99")) + listChrome, 735},
-        {metrics.horizontalAdvance(QStringLiteral("99999.99")) + listChrome, 975},
-        {metrics.horizontalAdvance(QStringLiteral("2147483647")) + listChrome, 1455},
-        {metrics.horizontalAdvance(QStringLiteral("192000")) + listChrome, 975},
-        {metrics.horizontalAdvance(QStringLiteral("00:00:00:00")) + labelChrome, 1095},
-        {metrics.horizontalAdvance(QStringLiteral("99,999,999,999")) + labelChrome, 1095},
-        // Captions in their own boxes.
-        {metrics.horizontalAdvance(WindowTexts::CountCaption) + labelChrome, 735},
-        {metrics.horizontalAdvance(WindowTexts::TimeCaption) + labelChrome, 855},
-        {metrics.horizontalAdvance(WindowTexts::SizeCaption) + labelChrome, 1575},
-        {metrics.horizontalAdvance(WindowTexts::TitleList) + labelChrome, 1695},
-        {metrics.horizontalAdvance(TableTexts::HeaderName) + labelChrome, 1215},
-        {metrics.horizontalAdvance(TableTexts::HeaderSize) + labelChrome, 1215},
-        {metrics.horizontalAdvance(TableTexts::HeaderElapsed) + labelChrome, 975},
-        {metrics.horizontalAdvance(TableTexts::HeaderRate) + labelChrome, 855},
-        {metrics.horizontalAdvance(WindowTexts::Delete) + buttonChrome, 735},
-        {metrics.horizontalAdvance(WindowTexts::Up) + buttonChrome, 735},
-        // The longest status text in the width of the window.
-        {statusMetrics.horizontalAdvance(TableTexts::NotDvdFormat) + 16, OuterWidth - FrameWidth},
-    };
-
     double scale = 1.0;
-    for (const Need& need : needs)
-        scale = std::max(scale, need.pixels / (need.twips * pixelsPerTwip));
+    const auto fit = [&scale, pixelsPerTwip](int pixels, int twips) {
+        scale = std::max(scale, pixels / (twips * pixelsPerTwip));
+    };
+    // Every caption, and the widest value of each control that has one, in the width it is given.
+    for (const WindowControl& control : windowControls()) {
+        switch (control.kind) {
+        case WindowControl::Kind::Caption:
+            fit(metrics.horizontalAdvance(control.caption) + labelChrome, control.twips.width());
+            break;
+        case WindowControl::Kind::Button:
+            fit(metrics.horizontalAdvance(control.caption) + buttonChrome, control.twips.width());
+            break;
+        case WindowControl::Kind::Value:
+            if (!control.widest.isEmpty())
+                fit(metrics.horizontalAdvance(control.widest) + labelChrome, control.twips.width());
+            break;
+        case WindowControl::Kind::List:
+            if (!control.widest.isEmpty())
+                fit(metrics.horizontalAdvance(control.widest) + listChrome, control.twips.width());
+            break;
+        case WindowControl::Kind::Frame:
+        case WindowControl::Kind::Check:
+            break;
+        }
+    }
+    // The longest status text in the width of the window.
+    fit(statusMetrics.horizontalAdvance(TableTexts::NotDvdFormat) + 16, OuterWidth - FrameWidth);
     return std::min(scale, LargestLayoutScale);
 }
 
@@ -96,9 +91,9 @@ int TwipLayout::px(int twips) const
     return qRound(twips * m_scale * m_logicalDpi / TwipsPerInch);
 }
 
-QRect TwipLayout::rect(int left, int top, int width, int height) const
+QRect TwipLayout::rect(const QRect& twips) const
 {
-    return {px(left), px(top), px(width), px(height)};
+    return {px(twips.left()), px(twips.top()), px(twips.width()), px(twips.height())};
 }
 
 QSize TwipLayout::clientSize() const

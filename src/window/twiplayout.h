@@ -17,18 +17,19 @@ public:
     // The narrow Japanese interface fonts the layout fits, before base's own family.
     static QFont interfaceFont(const QFont& base);
 
-    // Measures the widest texts in window's font and style at its logical resolution.
+    // Measures the window's controls' captions and widest values in window's font and style at its
+    // logical resolution.
     explicit TwipLayout(const QWidget& window);
 
-    // The factor by which the whole layout grows (1 when the texts fit, at most 2).
-    double scale() const { return m_scale; }
     int px(int twips) const;
-    QRect rect(int left, int top, int width, int height) const;
+    // A place given in twips, in pixels.
+    QRect rect(const QRect& twips) const;
     // The window's client area (without frame and caption) and the status bar's height.
     QSize clientSize() const;
     int statusBarHeight() const;
 
 private:
     int m_logicalDpi;
+    // The factor by which the whole layout grows (1 when the texts fit, at most 2).
     double m_scale;
 };

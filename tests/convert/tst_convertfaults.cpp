@@ -4,6 +4,7 @@
 #include "audiofixture.h"
 #include "convert/convertfile.h"
 #include "intake/trackrow.h"
+#include "testfiles.h"
 #include "wavbuilder.h"
 
 #include <QDir>
@@ -18,17 +19,6 @@
 #include <vector>
 
 namespace {
-
-QByteArray readAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-QStringList entries(const QString& dir)
-{
-    return QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-}
 
 // A 16-bit mono WAV of a few frames of a tone whose header states any rate at all.
 QByteArray monoAtRate(qint32 rate, int frames = 4)
@@ -114,7 +104,7 @@ private slots:
         // 4 frames: 24 at 8 kHz, 0.25 (half up: 0) at 768 kHz; the header and the bytes agree.
         const qint64 frames = rate == 8000 ? 24 : 0;
         QCOMPARE(result.outputFrames, frames);
-        const QByteArray bytes = readAll(result.outputPath);
+        const QByteArray bytes = readFile(result.outputPath);
         QCOMPARE(bytes.size(), 44 + frames * 3);
         QCOMPARE(qFromLittleEndian<quint32>(bytes.constData() + 40), quint32(frames * 3));
         QCOMPARE(qFromLittleEndian<quint32>(bytes.constData() + 4), quint32(36 + frames * 3));
@@ -144,14 +134,14 @@ private slots:
         const QString known = dir + QStringLiteral("/known.flac");
         QVERIFY(writeAudio(known, flacType(bits), rate, 2, tone(frames, 2, rate)));
         const QString unknown = dir + QStringLiteral("/unknown.flac");
-        QVERIFY(writeFile(unknown, streamed(readAll(known))));
+        QVERIFY(writeFile(unknown, streamed(readFile(known))));
 
         const ConvertResult expected = convertFile({known, dir + QStringLiteral("/a"), DvdTarget(target)});
         const ConvertResult result = convertFile({unknown, dir + QStringLiteral("/b"), DvdTarget(target)});
         QCOMPARE(expected.outcome, ConvertResult::Outcome::Converted);
         QCOMPARE(result.outcome, ConvertResult::Outcome::Converted);
         QCOMPARE(result.outputFrames, outputFrames(frames, rate, targetRate(DvdTarget(target))).value_or(-1));
-        QCOMPARE(readAll(result.outputPath), readAll(expected.outputPath));
+        QCOMPARE(readFile(result.outputPath), readFile(expected.outputPath));
     }
 
     // The output's size limit, at the frame: a file of 2^31 - 4 bytes converts, one frame more is
@@ -224,8 +214,8 @@ private slots:
                     failures << result.reason;
                 names.insert(QFileInfo(result.outputPath).fileName());
             }
-            QCOMPARE(entries(out), QStringList({QStringLiteral("song (2).wav"), QStringLiteral("song (3).wav"),
-                                                QStringLiteral("song (4).wav"), QStringLiteral("song.wav")}));
+            QCOMPARE(folderEntries(out), QStringList({QStringLiteral("song (2).wav"), QStringLiteral("song (3).wav"),
+                                                      QStringLiteral("song (4).wav"), QStringLiteral("song.wav")}));
             QCOMPARE(names.size(), Together);
         }
         QCOMPARE(failures, QStringList());
@@ -335,7 +325,7 @@ private slots:
         QCOMPARE(QFileInfo::exists(top), folderExisted);
         QCOMPARE(QFileInfo::exists(out), folderExisted);
         if (folderExisted)
-            QCOMPARE(entries(out), QStringList());
+            QCOMPARE(folderEntries(out), QStringList());
     }
 };
 

@@ -7,6 +7,7 @@
 #include "intake/trackrow.h"
 #include "table/formatcheck.h"
 #include "table/tracktable.h"
+#include "testfiles.h"
 #include "wavbuilder.h"
 
 #include <QDir>
@@ -21,18 +22,6 @@
 Q_DECLARE_METATYPE(AudioFileType)
 
 namespace {
-
-QByteArray readAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-// Every entry of a folder, hidden ones too: a stopped or refused conversion must leave none.
-QStringList entries(const QString& dir)
-{
-    return QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-}
 
 // The canonical header of samples of this shape, from the test's own WAV builder.
 QByteArray canonicalHead(int bits, qint32 rate, int channels, qint64 dataBytes)
@@ -164,8 +153,8 @@ private slots:
         const ConvertResult again = convertFile({source, dir, DvdTarget::Pcm16_48, 7});
         const ConvertResult other = convertFile({source, dir, DvdTarget::Pcm16_48, 8});
         QVERIFY(first.succeeded() && again.succeeded() && other.succeeded());
-        QCOMPARE(readAll(again.outputPath), readAll(first.outputPath));
-        QVERIFY(readAll(other.outputPath) != readAll(first.outputPath));
+        QCOMPARE(readFile(again.outputPath), readFile(first.outputPath));
+        QVERIFY(readFile(other.outputPath) != readFile(first.outputPath));
     }
 
     void inputFormats_data()
@@ -270,8 +259,8 @@ private slots:
         QVERIFY(writeFile(path, source));
         const ConvertResult result = convertFile({path, dir + QStringLiteral("/out"), DvdTarget(target)});
         QCOMPARE(result.outcome, ConvertResult::Outcome::HeaderRewritten);
-        QCOMPARE(readAll(result.outputPath), expected);
-        QCOMPARE(readAll(path), source);
+        QCOMPARE(readFile(result.outputPath), expected);
+        QCOMPARE(readFile(path), source);
     }
 
     void clipping()
@@ -293,7 +282,7 @@ private slots:
         QCOMPARE(result.outcome, ConvertResult::Outcome::Converted);
         QCOMPARE(result.clippedSamples, qint64(16));
         QCOMPARE(result.stateText(), QStringLiteral(u"変換しました(16サンプルがクリップしました)"));
-        const QByteArray out = readAll(result.outputPath);
+        const QByteArray out = readFile(result.outputPath);
         QCOMPARE(out.size(), 44 + 200 * 3);
         QCOMPARE(out.mid(44, 3), QByteArray("\xff\xff\x7f", 3));
         QCOMPARE(out.mid(44 + 101 * 3, 3), QByteArray("\x00\x00\x80", 3));
@@ -343,7 +332,7 @@ private slots:
         QCOMPARE(result.reason, reason);
         QCOMPARE(result.stateText(), QStringLiteral(u"変換できません"));
         QVERIFY(result.outputPath.isEmpty());
-        QCOMPARE(entries(out), QStringList());
+        QCOMPARE(folderEntries(out), QStringList());
     }
 
     // A taken name gets " (2)", " (3)", ...: an existing file and the source itself are never replaced.
@@ -360,10 +349,10 @@ private slots:
         QCOMPARE(beside.outputPath, dir + QStringLiteral("/song (2).wav"));
         const ConvertResult again = convertFile({source, dir, DvdTarget::Pcm24_48});
         QCOMPARE(again.outputPath, dir + QStringLiteral("/song (3).wav"));
-        QCOMPARE(readAll(source), sourceBytes);
-        QCOMPARE(readAll(again.outputPath), readAll(beside.outputPath));
-        QCOMPARE(entries(dir), QStringList({QStringLiteral("song (2).wav"), QStringLiteral("song (3).wav"),
-                                            QStringLiteral("song.wav")}));
+        QCOMPARE(readFile(source), sourceBytes);
+        QCOMPARE(readFile(again.outputPath), readFile(beside.outputPath));
+        QCOMPARE(folderEntries(dir), QStringList({QStringLiteral("song (2).wav"), QStringLiteral("song (3).wav"),
+                                                  QStringLiteral("song.wav")}));
     }
 
     void defaultOutputDir_data()
@@ -437,7 +426,7 @@ private slots:
         QCOMPARE(result.outcome, ConvertResult::Outcome::Cancelled);
         QCOMPARE(result.reason, QStringLiteral(u"中止しました。"));
         QCOMPARE(result.stateText(), QStringLiteral(u"中止"));
-        QCOMPARE(entries(out), QStringList());
+        QCOMPARE(folderEntries(out), QStringList());
     }
 
     // What the window will do with a converted file: the same inspection as a drop, the DVD check.

@@ -2,6 +2,7 @@
 // a stop answered with nothing left behind.
 #include "audiofixture.h"
 #include "convert/convertrunner.h"
+#include "testfiles.h"
 
 #include <QDir>
 #include <QLocale>
@@ -96,8 +97,7 @@ private slots:
                 ++cancelled;
         }
         QVERIFY(cancelled >= 2);
-        const QDir out(m_dir.filePath(QStringLiteral("cancel-out")));
-        const QStringList left = out.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        const QStringList left = folderEntries(m_dir.filePath(QStringLiteral("cancel-out")));
         QCOMPARE(left.size(), 3 - cancelled);
         for (const QString& name : left)
             QVERIFY(name.endsWith(QStringLiteral(".wav")) && !name.startsWith(QLatin1Char('.')));
@@ -113,8 +113,7 @@ private slots:
             ConvertRunner runner;
             runner.start(jobs, 2);
         }
-        const QDir out(m_dir.filePath(QStringLiteral("destroy-out")));
-        QCOMPARE(out.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot), QStringList());
+        QCOMPARE(folderEntries(m_dir.filePath(QStringLiteral("destroy-out"))), QStringList());
     }
 };
 

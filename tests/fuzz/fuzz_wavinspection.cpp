@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <optional>
 
+using namespace Qt::StringLiterals;
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
@@ -17,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!buffer.open(QIODevice::ReadOnly))
         __builtin_trap();
 
-    const WavInfo info = inspectWav(buffer, bytes.size(), QStringLiteral(u"fuzz.wav"));
+    const WavInfo info = inspectWav(buffer, bytes.size(), u"fuzz.wav"_s);
 
     // Exactly one of the two answers: an accepted file has a duration and texts, a rejected one says why.
     const bool rejected = info.report.kind != WavReport::Kind::None;

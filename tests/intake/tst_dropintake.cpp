@@ -94,28 +94,25 @@ void TstDropintake::stops_data()
     QTest::addColumn<QString>("stoppedWith");
     QTest::addColumn<bool>("advised");
 
+    // Files by their stems: "b a" stands for b.wav, then a.wav.
+    const auto wavs = [](const QString& stems) {
+        QStringList names;
+        for (const QString& stem : stems.split(u' ', Qt::SkipEmptyParts))
+            names.append(stem + u".wav"_s);
+        return names;
+    };
+    const QStringList box{u"notwave.wav　は、Wavデータではありません！"_s};
+    const QStringList noBox;
     const QString none;
-    QTest::newRow("all taken, in order") << QStringList{u"b.wav"_s, u"a.wav"_s, u"b.wav"_s} << 10
-                                         << QStringList{u"b.wav"_s, u"a.wav"_s, u"b.wav"_s} << QStringList() << none
-                                         << false;
-    QTest::newRow("not WAVE: box, then stop; the third is never looked at")
-        << QStringList{u"a.wav"_s, u"notwave.wav"_s, u"notwave.wav"_s} << 10 << QStringList{u"a.wav"_s}
-        << QStringList{u"notwave.wav　は、Wavデータではありません！"_s} << ErrorText << false;
-    QTest::newRow("not PCM: no box, stop with the error text")
-        << QStringList{u"a.wav"_s, u"float.wav"_s, u"b.wav"_s} << 10 << QStringList{u"a.wav"_s} << QStringList()
-        << ErrorText << false;
-    QTest::newRow("extensible: stop with the error text and advice")
-        << QStringList{u"ext.wav"_s, u"a.wav"_s} << 10 << QStringList() << QStringList() << ErrorText << true;
-    QTest::newRow("room for two of three -> limit text")
-        << QStringList{u"a.wav"_s, u"b.wav"_s, u"a.wav"_s} << 2 << QStringList{u"a.wav"_s, u"b.wav"_s} << QStringList()
-        << LimitText << false;
-    QTest::newRow("room for exactly all -> no stop")
-        << QStringList{u"a.wav"_s, u"b.wav"_s} << 2 << QStringList{u"a.wav"_s, u"b.wav"_s} << QStringList() << none
-        << false;
-    QTest::newRow("full table -> limit text before any file is read")
-        << QStringList{u"notwave.wav"_s} << 0 << QStringList() << QStringList() << LimitText << false;
-    QTest::newRow("nothing dropped -> no stop")
-        << QStringList() << 0 << QStringList() << QStringList() << none << false;
+    QTest::newRow("all taken, in order") << wavs(u"b a b"_s) << 10 << wavs(u"b a b"_s) << noBox << none << false;
+    // A refused file stops the drop: the third file is never looked at, so one box only.
+    QTest::newRow("not WAVE: box") << wavs(u"a notwave notwave"_s) << 10 << wavs(u"a"_s) << box << ErrorText << false;
+    QTest::newRow("not PCM: stop, no box") << wavs(u"a float b"_s) << 10 << wavs(u"a"_s) << noBox << ErrorText << false;
+    QTest::newRow("extensible: refusal kept") << wavs(u"ext a"_s) << 10 << wavs(u""_s) << noBox << ErrorText << true;
+    QTest::newRow("room for 2 of 3 -> limit") << wavs(u"a b a"_s) << 2 << wavs(u"a b"_s) << noBox << LimitText << false;
+    QTest::newRow("room for exactly all -> no stop") << wavs(u"a b"_s) << 2 << wavs(u"a b"_s) << noBox << none << false;
+    QTest::newRow("full table -> limit") << wavs(u"notwave"_s) << 0 << wavs(u""_s) << noBox << LimitText << false;
+    QTest::newRow("nothing dropped -> no stop") << wavs(u""_s) << 0 << wavs(u""_s) << noBox << none << false;
 }
 
 void TstDropintake::stops()
@@ -137,9 +134,7 @@ void TstDropintake::stops()
     QCOMPARE(boxes, shown);
     QCOMPARE(drop.stoppedWith.value_or(QString()), stoppedWith);
     QCOMPARE(drop.stoppedWith.has_value(), !stoppedWith.isNull());
-    QCOMPARE(drop.advice.contains(u"WAVE_FORMAT_PCM"_s), advised);
-    if (advised)
-        QVERIFY(drop.advice.startsWith(u"ext.wavはPCMのWavデータではありません\n"_s));
+    QCOMPARE(drop.extensibleRefusal, advised ? u"ext.wavはPCMのWavデータではありません"_s : QString());
     // Every taken track keeps the header it was read with, for the advice beside its row.
     for (const Track& track : drop.tracks) {
         QVERIFY(track.header);

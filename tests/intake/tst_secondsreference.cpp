@@ -13,6 +13,8 @@
 #include <random>
 #include <vector>
 
+using namespace Qt::StringLiterals;
+
 namespace Ref = DecimalReference;
 
 namespace {
@@ -30,8 +32,8 @@ public:
         if (ours == theirs)
             return;
         if (m_count++ < 10)
-            qWarning().noquote() << "mismatch:" << inputs() << "ours" << (ours.isEmpty() ? u"(invalid)"_qs : ours)
-                                 << "reference" << (theirs.isEmpty() ? u"(invalid)"_qs : theirs);
+            qWarning().noquote() << "mismatch:" << inputs() << "ours" << (ours.isEmpty() ? u"(invalid)"_s : ours)
+                                 << "reference" << (theirs.isEmpty() ? u"(invalid)"_s : theirs);
     }
     int count() const { return m_count; }
     qint64 checked() const { return m_checked; }
@@ -45,29 +47,29 @@ private:
 // just below it, halves that make ties, and the divisors the time fields use.
 QStringList edgeOperands()
 {
-    QStringList operands = {u"0"_qs,
-                            u"1"_qs,
-                            u"2"_qs,
-                            u"3"_qs,
-                            u"7"_qs,
-                            u"9"_qs,
-                            u"10"_qs,
-                            u"60"_qs,
-                            u"100"_qs,
-                            u"1000"_qs,
-                            u"3600"_qs,
-                            u"0.5"_qs,
-                            u"1.5"_qs,
-                            u"2.5"_qs,
-                            u"0.05"_qs,
-                            u"0.01"_qs,
-                            u"0.001"_qs,
-                            u"0.0000000000000000000000000001"_qs,
-                            u"0.0000000000000000000000000005"_qs,
-                            u"0.6666666666666666666666666667"_qs,
-                            u"0.3333333333333333333333333333"_qs,
-                            u"9999.979166666666666666666667"_qs};
-    const QString mantissa = u"1234567890123456789012345678"_qs;
+    QStringList operands = {u"0"_s,
+                            u"1"_s,
+                            u"2"_s,
+                            u"3"_s,
+                            u"7"_s,
+                            u"9"_s,
+                            u"10"_s,
+                            u"60"_s,
+                            u"100"_s,
+                            u"1000"_s,
+                            u"3600"_s,
+                            u"0.5"_s,
+                            u"1.5"_s,
+                            u"2.5"_s,
+                            u"0.05"_s,
+                            u"0.01"_s,
+                            u"0.001"_s,
+                            u"0.0000000000000000000000000001"_s,
+                            u"0.0000000000000000000000000005"_s,
+                            u"0.6666666666666666666666666667"_s,
+                            u"0.3333333333333333333333333333"_s,
+                            u"9999.979166666666666666666667"_s};
+    const QString mantissa = u"1234567890123456789012345678"_s;
     const QString nines = QString(28, u'9');
     for (int point : {0, 1, 14, 27, 28}) {
         // The 28 digits with `point` of them after the "."
@@ -82,7 +84,7 @@ QStringList edgeOperands()
     }
     QStringList withNegatives = operands;
     for (const QString& operand : operands)
-        if (operand != u"0"_qs)
+        if (operand != u"0"_s)
             withNegatives << u'-' + operand;
     return withNegatives;
 }
@@ -119,23 +121,23 @@ void compareOperations(Mismatches& mismatches, const QString& a, const QString& 
     const SecondsValue y = parsed(b);
     const Ref::Value rx = Ref::parse(a.toStdString());
     const Ref::Value ry = Ref::parse(b.toStdString());
-    mismatches.check(ourText(x + y), Ref::text(Ref::add(rx, ry)), [&] { return a + u" + "_qs + b; });
-    mismatches.check(ourText(x - y), Ref::text(Ref::subtract(rx, ry)), [&] { return a + u" - "_qs + b; });
-    mismatches.check(ourText(x * y), Ref::text(Ref::multiply(rx, ry)), [&] { return a + u" * "_qs + b; });
-    mismatches.check(ourText(x / y), Ref::text(Ref::divide(rx, ry)), [&] { return a + u" / "_qs + b; });
+    mismatches.check(ourText(x + y), Ref::text(Ref::add(rx, ry)), [&] { return a + u" + "_s + b; });
+    mismatches.check(ourText(x - y), Ref::text(Ref::subtract(rx, ry)), [&] { return a + u" - "_s + b; });
+    mismatches.check(ourText(x * y), Ref::text(Ref::multiply(rx, ry)), [&] { return a + u" * "_s + b; });
+    mismatches.check(ourText(x / y), Ref::text(Ref::divide(rx, ry)), [&] { return a + u" / "_s + b; });
 }
 
 void compareSingle(Mismatches& mismatches, const QString& a)
 {
     const SecondsValue x = parsed(a);
     const Ref::Value rx = Ref::parse(a.toStdString());
-    mismatches.check(ourText(x.floor()), Ref::text(Ref::floor(rx)), [&] { return u"floor "_qs + a; });
+    mismatches.check(ourText(x.floor()), Ref::text(Ref::floor(rx)), [&] { return u"floor "_s + a; });
     mismatches.check(ourText(Marume(x, 2, 9)), Ref::text(Ref::marume(rx, 2, 9)),
-                     [&] { return u"Marume("_qs + a + u", 2, 9)"_qs; });
+                     [&] { return u"Marume("_s + a + u", 2, 9)"_s; });
     // Marume(x, 0, 0) is floor(x); the formula's x * 10 leaves the range only for a 28-digit integer part.
     if (x.floor().toText().remove(u'-').size() < 28)
         mismatches.check(ourText(Marume(x, 0, 0)), Ref::text(Ref::marume(rx, 0, 0)),
-                         [&] { return u"Marume("_qs + a + u", 0, 0)"_qs; });
+                         [&] { return u"Marume("_s + a + u", 0, 0)"_s; });
 }
 
 // The duration and the two row texts of a header, ours against the reference.
@@ -143,7 +145,7 @@ void compareDuration(Mismatches& mismatches, const SecondsValue& ours, qint32 da
 {
     const Ref::Value d = Ref::divide(Ref::fromInteger(dataSize), Ref::fromInteger(avgBytes));
     const auto inputs = [&](const char16_t* what) {
-        return u"data "_qs + QString::number(dataSize) + u" / "_qs + QString::number(avgBytes) + u' ' +
+        return u"data "_s + QString::number(dataSize) + u" / "_s + QString::number(avgBytes) + u' ' +
                QString::fromUtf16(what);
     };
     mismatches.check(ours.toText(), Ref::text(d), [&] { return inputs(u"duration"); });
@@ -177,26 +179,14 @@ void TstSecondsReference::referenceAgreesWithHandWork_data()
     QTest::addColumn<QString>("avgBytes");
     QTest::addColumn<QString>("seconds");
     QTest::addColumn<QString>("time");
-    QTest::newRow("1,919,996 B at 192,000 B/s is 9.99997916... s") << "1919996"
-                                                                   << "192000"
-                                                                   << "10"
-                                                                   << "00:00:09:99";
-    QTest::newRow("4,799,899 frames 16/48 stereo just below 100 s") << "19199596"
-                                                                    << "192000"
-                                                                    << "100"
-                                                                    << "00:01:39:99";
-    QTest::newRow("47,999,767 frames 24/48 stereo just below 1000 s") << "287998602"
-                                                                      << "288000"
-                                                                      << "1000"
-                                                                      << "00:16:39:99";
-    QTest::newRow("27.5625 s") << "5292000"
-                               << "192000"
-                               << "27.57"
-                               << "00:00:27:56";
-    QTest::newRow("3725.5 s") << "715296000"
-                              << "192000"
-                              << "3725.5"
-                              << "01:02:05:50";
+    QTest::newRow("1,919,996 B at 192,000 B/s is 9.99997916... s")
+        << u"1919996"_s << u"192000"_s << u"10"_s << u"00:00:09:99"_s;
+    QTest::newRow("4,799,899 frames 16/48 stereo just below 100 s")
+        << u"19199596"_s << u"192000"_s << u"100"_s << u"00:01:39:99"_s;
+    QTest::newRow("47,999,767 frames 24/48 stereo just below 1000 s")
+        << u"287998602"_s << u"288000"_s << u"1000"_s << u"00:16:39:99"_s;
+    QTest::newRow("27.5625 s") << u"5292000"_s << u"192000"_s << u"27.57"_s << u"00:00:27:56"_s;
+    QTest::newRow("3725.5 s") << u"715296000"_s << u"192000"_s << u"3725.5"_s << u"01:02:05:50"_s;
 }
 
 void TstSecondsReference::referenceAgreesWithHandWork()
@@ -262,9 +252,9 @@ void TstSecondsReference::framesJustBelowPowersOfTen()
                         QByteArray bytes = wavBytes(shape);
                         QBuffer buffer(&bytes);
                         buffer.open(QIODevice::ReadOnly);
-                        const WavInfo info = inspectWav(buffer, bytes.size(), u"band.wav"_qs);
+                        const WavInfo info = inspectWav(buffer, bytes.size(), u"band.wav"_s);
                         if (!info.duration) {
-                            mismatches.check({}, "accepted", [&] { return u"rejected "_qs + QString::number(frames); });
+                            mismatches.check({}, "accepted", [&] { return u"rejected "_s + QString::number(frames); });
                             continue;
                         }
                         compareDuration(mismatches, *info.duration, shape.dataSize, info.header.avgBytesPerSecond);

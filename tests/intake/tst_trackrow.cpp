@@ -8,6 +8,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 // The 44 header bytes of a canonical file, without building its audio in memory.
@@ -31,7 +33,7 @@ private slots:
     {
         QLocale::setDefault(QLocale::c());
         QVERIFY(m_dir.isValid());
-        QVERIFY(QDir(m_dir.path()).mkdir(QStringLiteral("Music")));
+        QVERIFY(QDir(m_dir.path()).mkdir(u"Music"_s));
     }
 
     void rowTexts_data()
@@ -47,27 +49,22 @@ private slots:
         };
         // Written sparse: the full 5292044 bytes of the file take no disk space.
         QTest::newRow("5292044-byte file, 27.5625 s -> 00:00:27:56, 27.57")
-            << QStringLiteral("Track01.WAV") << headerOnly(pcmShape(16, 48000, 2, 5292000)) << qint64(5292044)
-            << row(QStringLiteral("track01.wav"), QStringLiteral("00:00:27:56"), QStringLiteral("27.57"),
-                   QStringLiteral("5292044"), QStringLiteral("16"), QStringLiteral("48000"));
+            << u"Track01.WAV"_s << headerOnly(pcmShape(16, 48000, 2, 5292000)) << qint64(5292044)
+            << row(u"track01.wav"_s, u"00:00:27:56"_s, u"27.57"_s, u"5292044"_s, u"16"_s, u"48000"_s);
         // 3725.5 s at 192000 B/s; only the header is on disk, the size field is believed.
         QTest::newRow("3725.5 s -> 01:02:05:50, 3725.5, size of the header alone")
-            << QStringLiteral("long.wav") << headerOnly(pcmShape(16, 48000, 2, 715296000)) << qint64(44)
-            << row(QStringLiteral("long.wav"), QStringLiteral("01:02:05:50"), QStringLiteral("3725.5"),
-                   QStringLiteral("44"), QStringLiteral("16"), QStringLiteral("48000"));
+            << u"long.wav"_s << headerOnly(pcmShape(16, 48000, 2, 715296000)) << qint64(44)
+            << row(u"long.wav"_s, u"01:02:05:50"_s, u"3725.5"_s, u"44"_s, u"16"_s, u"48000"_s);
         // 24-bit 96 kHz stereo is 576000 B/s; 34559424 bytes are 59.999 s.
         QTest::newRow("59.999 s -> 00:00:59:99, seconds raised to 60")
-            << QStringLiteral("hi.wav") << headerOnly(pcmShape(24, 96000, 2, 34559424)) << qint64(34559468)
-            << row(QStringLiteral("hi.wav"), QStringLiteral("00:00:59:99"), QStringLiteral("60"),
-                   QStringLiteral("34559468"), QStringLiteral("24"), QStringLiteral("96000"));
+            << u"hi.wav"_s << headerOnly(pcmShape(24, 96000, 2, 34559424)) << qint64(34559468)
+            << row(u"hi.wav"_s, u"00:00:59:99"_s, u"60"_s, u"34559468"_s, u"24"_s, u"96000"_s);
         QTest::newRow("empty data chunk -> 00:00:00:00, 0")
-            << QStringLiteral("silence.wav") << wavBytes(pcmShape(16, 48000, 2, 0)) << qint64(44)
-            << row(QStringLiteral("silence.wav"), QStringLiteral("00:00:00:00"), QStringLiteral("0"),
-                   QStringLiteral("44"), QStringLiteral("16"), QStringLiteral("48000"));
+            << u"silence.wav"_s << wavBytes(pcmShape(16, 48000, 2, 0)) << qint64(44)
+            << row(u"silence.wav"_s, u"00:00:00:00"_s, u"0"_s, u"44"_s, u"16"_s, u"48000"_s);
         QTest::newRow("Japanese file name is kept")
-            << QStringLiteral(u"曲Ａ.wav") << headerOnly(pcmShape(16, 48000, 2, 192000)) << qint64(192044)
-            << row(QStringLiteral(u"曲ａ.wav"), QStringLiteral("00:00:01:00"), QStringLiteral("1"),
-                   QStringLiteral("192044"), QStringLiteral("16"), QStringLiteral("48000"));
+            << u"曲Ａ.wav"_s << headerOnly(pcmShape(16, 48000, 2, 192000)) << qint64(192044)
+            << row(u"曲ａ.wav"_s, u"00:00:01:00"_s, u"1"_s, u"192044"_s, u"16"_s, u"48000"_s);
     }
 
     void rowTexts()
@@ -78,7 +75,7 @@ private slots:
         QFETCH(TrackRow, expected);
 
         // An upper-case folder too: the name is lower-cased, the full path is kept as dropped.
-        const QString path = m_dir.filePath(QStringLiteral("Music/") + fileName);
+        const QString path = m_dir.filePath(u"Music/"_s + fileName);
         QVERIFY(writeSparse(path, head, length));
         expected.fullpath = QDir::toNativeSeparators(path);
 
@@ -94,18 +91,12 @@ private slots:
     {
         QTest::addColumn<QString>("fileName");
         QTest::addColumn<QString>("report");
-        QTest::newRow("tab") << QStringLiteral("a\tb.wav")
-                             << QStringLiteral(u"a\tb.wav　は、ファイル名に使えない文字を含んでいます！");
-        QTest::newRow("line feed") << QStringLiteral("a\nb.wav")
-                                   << QStringLiteral("a\nb.wav") + IntakeTexts::BadPathCharacters;
-        QTest::newRow("carriage return") << QStringLiteral("a\rb.wav")
-                                         << QStringLiteral("a\rb.wav") + IntakeTexts::BadPathCharacters;
-        QTest::newRow("U+0001") << QStringLiteral("a\x01.wav")
-                                << QStringLiteral("a\x01.wav") + IntakeTexts::BadPathCharacters;
-        QTest::newRow("U+001F") << QStringLiteral("a\x1f.wav")
-                                << QStringLiteral("a\x1f.wav") + IntakeTexts::BadPathCharacters;
-        QTest::newRow("U+007F") << QStringLiteral("a\x7f.wav")
-                                << QStringLiteral("a\x7f.wav") + IntakeTexts::BadPathCharacters;
+        QTest::newRow("tab") << u"a\tb.wav"_s << u"a\tb.wav　は、ファイル名に使えない文字を含んでいます！"_s;
+        QTest::newRow("line feed") << u"a\nb.wav"_s << u"a\nb.wav"_s + IntakeTexts::BadPathCharacters;
+        QTest::newRow("carriage return") << u"a\rb.wav"_s << u"a\rb.wav"_s + IntakeTexts::BadPathCharacters;
+        QTest::newRow("U+0001") << u"a\x01.wav"_s << u"a\x01.wav"_s + IntakeTexts::BadPathCharacters;
+        QTest::newRow("U+001F") << u"a\x1f.wav"_s << u"a\x1f.wav"_s + IntakeTexts::BadPathCharacters;
+        QTest::newRow("U+007F") << u"a\x7f.wav"_s << u"a\x7f.wav"_s + IntakeTexts::BadPathCharacters;
     }
 
     void refusedPaths()
@@ -126,12 +117,10 @@ private slots:
     void unwritablePaths_data()
     {
         QTest::addColumn<QString>("path");
-        QTest::newRow("U+0000 inside the path")
-            << m_dir.filePath(QStringLiteral("a")) + QChar(0) + QStringLiteral("b.wav");
+        QTest::newRow("U+0000 inside the path") << m_dir.filePath(u"a"_s) + QChar(0) + u"b.wav"_s;
         QTest::newRow("lone surrogate the code page cannot encode")
-            << m_dir.filePath(QStringLiteral("a")) + QChar(0xD800) + QStringLiteral("b.wav");
-        QTest::newRow("control character in the folder part")
-            << m_dir.path() + QStringLiteral("/\x02/") + QStringLiteral("ok.wav");
+            << m_dir.filePath(u"a"_s) + QChar(0xD800) + u"b.wav"_s;
+        QTest::newRow("control character in the folder part") << m_dir.path() + u"/\x02/"_s + u"ok.wav"_s;
     }
 
     void unwritablePaths()
@@ -151,23 +140,20 @@ private slots:
         WavShape notWave = pcmShape(16, 48000, 2, 192000);
         notWave.formType = QByteArrayLiteral("AVI ");
         QTest::newRow("not WAVE -> message box")
-            << wavBytes(notWave)
-            << WavReport{WavReport::Kind::MessageBox, QStringLiteral("bad.wav") + IntakeTexts::NotWave};
+            << wavBytes(notWave) << WavReport{WavReport::Kind::MessageBox, u"bad.wav"_s + IntakeTexts::NotWave};
         WavShape extensible = pcmShape(24, 48000, 2, 192000);
         extensible.formatTag = 0xFFFE;
         QTest::newRow("not PCM -> status text")
-            << wavBytes(extensible)
-            << WavReport{WavReport::Kind::StatusText, QStringLiteral("bad.wav") + IntakeTexts::NotPcm};
+            << wavBytes(extensible) << WavReport{WavReport::Kind::StatusText, u"bad.wav"_s + IntakeTexts::NotPcm};
         QTest::newRow("corrupt -> message box")
-            << QByteArray(10, 'x')
-            << WavReport{WavReport::Kind::MessageBox, QStringLiteral("bad.wav") + IntakeTexts::Corrupt};
+            << QByteArray(10, 'x') << WavReport{WavReport::Kind::MessageBox, u"bad.wav"_s + IntakeTexts::Corrupt};
     }
 
     void inspectionRejects()
     {
         QFETCH(QByteArray, bytes);
         QFETCH(WavReport, report);
-        const QString path = m_dir.filePath(QStringLiteral("Bad.WAV"));
+        const QString path = m_dir.filePath(u"Bad.WAV"_s);
         QVERIFY(writeFile(path, bytes));
         const TrackIntake intake = inspectTrack(path);
         QVERIFY(!intake.row.has_value());
@@ -176,10 +162,9 @@ private slots:
 
     void folderIsUnreadable()
     {
-        const TrackIntake intake = inspectTrack(m_dir.filePath(QStringLiteral("Music")));
+        const TrackIntake intake = inspectTrack(m_dir.filePath(u"Music"_s));
         QVERIFY(!intake.row.has_value());
-        QCOMPARE(intake.report,
-                 (WavReport{WavReport::Kind::MessageBox, QStringLiteral("music") + IntakeTexts::Unreadable}));
+        QCOMPARE(intake.report, (WavReport{WavReport::Kind::MessageBox, u"music"_s + IntakeTexts::Unreadable}));
     }
 };
 

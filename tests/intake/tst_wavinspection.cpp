@@ -17,6 +17,8 @@
 
 #include <cstring>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 constexpr qint64 TwoGiB = qint64(1) << 31;
@@ -66,71 +68,70 @@ QList<Accepted> acceptedCases()
 {
     QList<Accepted> cases;
     cases.append({"canonical 44-byte header, 192000 bytes at 192000 B/s -> 1", wavBytes(pcmShape(16, 48000, 2, 192000)),
-                  QStringLiteral("1"), QStringLiteral("16"), QStringLiteral("48000"), 192000, 44});
+                  u"1"_s, u"16"_s, u"48000"_s, 192000, 44});
 
     WavShape fmt18 = pcmShape(16, 48000, 2, 96000);
     fmt18.firstChunkSize = 18;
-    cases.append({"18-byte format chunk, extension skipped -> 0.5", wavBytes(fmt18), QStringLiteral("0.5"),
-                  QStringLiteral("16"), QStringLiteral("48000"), 96000, 46});
+    cases.append(
+        {"18-byte format chunk, extension skipped -> 0.5", wavBytes(fmt18), u"0.5"_s, u"16"_s, u"48000"_s, 96000, 46});
 
     WavShape list = pcmShape(24, 96000, 2, 576000);
     list.chunksBeforeData = {chunk(QByteArrayLiteral("LIST"), QByteArrayLiteral("INFOISFT\x04\0\0\0abcd"))};
-    cases.append({"LIST chunk before data is skipped -> 1", wavBytes(list), QStringLiteral("1"), QStringLiteral("24"),
-                  QStringLiteral("96000"), 576000, 44 + 24});
+    cases.append(
+        {"LIST chunk before data is skipped -> 1", wavBytes(list), u"1"_s, u"24"_s, u"96000"_s, 576000, 44 + 24});
 
     WavShape odd = pcmShape(16, 48000, 2, 192000);
     odd.chunksBeforeData = {chunk(QByteArrayLiteral("odd "), QByteArrayLiteral("abc")),
                             chunk(QByteArrayLiteral("LIST"), QByteArrayLiteral("INFO"))};
-    cases.append({"odd-sized chunk skipped with its pad byte", wavBytes(odd), QStringLiteral("1"), QStringLiteral("16"),
-                  QStringLiteral("48000"), 192000, 44 + 12 + 12});
+    cases.append({"odd-sized chunk skipped with its pad byte", wavBytes(odd), u"1"_s, u"16"_s, u"48000"_s, 192000,
+                  44 + 12 + 12});
 
     WavShape oddFirst = pcmShape(16, 48000, 2, 192000);
     oddFirst.firstChunkSize = 17;
-    cases.append({"odd-sized first chunk skipped with its pad byte", wavBytes(oddFirst), QStringLiteral("1"),
-                  QStringLiteral("16"), QStringLiteral("48000"), 192000, 46});
+    cases.append({"odd-sized first chunk skipped with its pad byte", wavBytes(oddFirst), u"1"_s, u"16"_s, u"48000"_s,
+                  192000, 46});
 
     WavShape notFmtId = pcmShape(16, 48000, 2, 192000);
     notFmtId.firstChunkId = QByteArrayLiteral("fact");
-    cases.append({"first chunk's id is not compared: PCM bytes under another id pass", wavBytes(notFmtId),
-                  QStringLiteral("1"), QStringLiteral("16"), QStringLiteral("48000"), 192000, 44});
+    cases.append({"first chunk's id is not compared: PCM bytes under another id pass", wavBytes(notFmtId), u"1"_s,
+                  u"16"_s, u"48000"_s, 192000, 44});
 
     WavShape quarter = pcmShape(16, 48000, 2, 5292000);
     quarter.dataBytes = 0;
-    cases.append({"5292000 data bytes at 192000 B/s -> 27.5625", wavBytes(quarter), QStringLiteral("27.5625"),
-                  QStringLiteral("16"), QStringLiteral("48000"), 5292000, 44});
+    cases.append({"5292000 data bytes at 192000 B/s -> 27.5625", wavBytes(quarter), u"27.5625"_s, u"16"_s, u"48000"_s,
+                  5292000, 44});
 
     WavShape pastEnd = pcmShape(16, 48000, 2, 384000);
     pastEnd.dataBytes = 4;
-    cases.append({"data size running past the end of the file: the field is used -> 2", wavBytes(pastEnd),
-                  QStringLiteral("2"), QStringLiteral("16"), QStringLiteral("48000"), 384000, 44});
+    cases.append({"data size running past the end of the file: the field is used -> 2", wavBytes(pastEnd), u"2"_s,
+                  u"16"_s, u"48000"_s, 384000, 44});
 
-    cases.append({"data chunk with no audio -> 0", wavBytes(pcmShape(16, 48000, 2, 0)), QStringLiteral("0"),
-                  QStringLiteral("16"), QStringLiteral("48000"), 0, 44});
+    cases.append(
+        {"data chunk with no audio -> 0", wavBytes(pcmShape(16, 48000, 2, 0)), u"0"_s, u"16"_s, u"48000"_s, 0, 44});
 
     cases.append({"mono 8-bit 22050 Hz passes (channels and bits judged later) -> 2",
-                  wavBytes(pcmShape(8, 22050, 1, 44100)), QStringLiteral("2"), QStringLiteral("8"),
-                  QStringLiteral("22050"), 44100, 44});
+                  wavBytes(pcmShape(8, 22050, 1, 44100)), u"2"_s, u"8"_s, u"22050"_s, 44100, 44});
 
     WavShape signedBits = pcmShape(16, 48000, 2, 192000);
     signedBits.bitsPerSample = -8;
     signedBits.blockAlign = 4;
     signedBits.avgBytesPerSecond = 192000;
-    cases.append({"bits field read as signed 16-bit: 0xFFF8 -> -8", wavBytes(signedBits), QStringLiteral("1"),
-                  QStringLiteral("-8"), QStringLiteral("48000"), 192000, 44});
+    cases.append({"bits field read as signed 16-bit: 0xFFF8 -> -8", wavBytes(signedBits), u"1"_s, u"-8"_s, u"48000"_s,
+                  192000, 44});
 
     cases.append({"RIFF size field that lies is not read", withLe32(wavBytes(pcmShape(16, 48000, 2, 192000)), 4, -1),
-                  QStringLiteral("1"), QStringLiteral("16"), QStringLiteral("48000"), 192000, 44});
+                  u"1"_s, u"16"_s, u"48000"_s, 192000, 44});
 
     WavShape dense = pcmShape(16, 44100, 2, 176400 * 3);
     dense.dataBytes = 0;
     dense.chunksBeforeData = {manyEmptyChunks(30000)};
-    cases.append({"30000 small chunks across read boundaries -> 3", wavBytes(dense), QStringLiteral("3"),
-                  QStringLiteral("16"), QStringLiteral("44100"), 176400 * 3, 44 + 10000 * 10 + 20000 * 8});
+    cases.append({"30000 small chunks across read boundaries -> 3", wavBytes(dense), u"3"_s, u"16"_s, u"44100"_s,
+                  176400 * 3, 44 + 10000 * 10 + 20000 * 8});
 
     WavShape bigChunk = pcmShape(16, 48000, 2, 192000);
     bigChunk.chunksBeforeData = {chunk(QByteArrayLiteral("junk"), QByteArray(1000001, 'j'))};
-    cases.append({"a large odd-sized body is jumped over -> 1", wavBytes(bigChunk), QStringLiteral("1"),
-                  QStringLiteral("16"), QStringLiteral("48000"), 192000, 44 + 8 + 1000002});
+    cases.append({"a large odd-sized body is jumped over -> 1", wavBytes(bigChunk), u"1"_s, u"16"_s, u"48000"_s, 192000,
+                  44 + 8 + 1000002});
     return cases;
 }
 
@@ -217,7 +218,7 @@ QList<Rejected> rejectedCases()
 
 int openDescriptors()
 {
-    return int(QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::Files | QDir::System).size());
+    return int(QDir(u"/proc/self/fd"_s).entryList(QDir::Files | QDir::System).size());
 }
 
 } // namespace
@@ -267,8 +268,8 @@ private slots:
 
         QBuffer buffer(&bytes);
         QVERIFY(buffer.open(QIODevice::ReadOnly));
-        const WavInfo fromFile = GetPlayTime(fixture(QStringLiteral("Accepted.WAV"), bytes));
-        const WavInfo fromMemory = inspectWav(buffer, bytes.size(), QStringLiteral("accepted.wav"));
+        const WavInfo fromFile = GetPlayTime(fixture(u"Accepted.WAV"_s, bytes));
+        const WavInfo fromMemory = inspectWav(buffer, bytes.size(), u"accepted.wav"_s);
         for (const WavInfo& info : {fromFile, fromMemory}) {
             QVERIFY(info.duration.has_value());
             QCOMPARE(info.duration->toText(), duration);
@@ -298,13 +299,13 @@ private slots:
 
         QBuffer buffer(&bytes);
         QVERIFY(buffer.open(QIODevice::ReadOnly));
-        const WavInfo fromFile = GetPlayTime(fixture(QStringLiteral("Rejected.WAV"), bytes));
-        const WavInfo fromMemory = inspectWav(buffer, bytes.size(), QStringLiteral("rejected.wav"));
+        const WavInfo fromFile = GetPlayTime(fixture(u"Rejected.WAV"_s, bytes));
+        const WavInfo fromMemory = inspectWav(buffer, bytes.size(), u"rejected.wav"_s);
         for (const WavInfo& info : {fromFile, fromMemory}) {
             QVERIFY(!info.duration.has_value());
             QVERIFY(info.bits.isEmpty());
             QVERIFY(info.rate.isEmpty());
-            QCOMPARE(info.report, (WavReport{kind, QStringLiteral("rejected.wav") + suffix}));
+            QCOMPARE(info.report, (WavReport{kind, u"rejected.wav"_s + suffix}));
         }
     }
 
@@ -315,24 +316,21 @@ private slots:
         QTest::addColumn<QString>("text");
         WavShape riff = pcmShape(16, 48000, 2, 192000);
         riff.riffId = QByteArrayLiteral("RIFX");
-        QTest::newRow("not WAVE") << wavBytes(riff) << QStringLiteral(u"track01.wav　は、Wavデータではありません！");
+        QTest::newRow("not WAVE") << wavBytes(riff) << u"track01.wav　は、Wavデータではありません！"_s;
         WavShape extensible = pcmShape(16, 48000, 2, 192000);
         extensible.formatTag = 0xFFFE;
-        QTest::newRow("not PCM") << wavBytes(extensible)
-                                 << QStringLiteral(u"track01.wavはPCMのWavデータではありません");
-        QTest::newRow("corrupt") << QByteArray("RIFF")
-                                 << QStringLiteral(u"track01.wav　は、Wavデータとして壊れています！");
+        QTest::newRow("not PCM") << wavBytes(extensible) << u"track01.wavはPCMのWavデータではありません"_s;
+        QTest::newRow("corrupt") << QByteArray("RIFF") << u"track01.wav　は、Wavデータとして壊れています！"_s;
         WavShape zeroAvg = pcmShape(16, 48000, 2, 192000);
         zeroAvg.avgBytesPerSecond = 0;
-        QTest::newRow("no duration") << wavBytes(zeroAvg)
-                                     << QStringLiteral(u"track01.wav　は、再生時間を計算できません！");
+        QTest::newRow("no duration") << wavBytes(zeroAvg) << u"track01.wav　は、再生時間を計算できません！"_s;
     }
 
     void reportTexts()
     {
         QFETCH(QByteArray, bytes);
         QFETCH(QString, text);
-        QCOMPARE(GetPlayTime(fixture(QStringLiteral("Track01.WAV"), bytes)).report.text, text);
+        QCOMPARE(GetPlayTime(fixture(u"Track01.WAV"_s, bytes)).report.text, text);
     }
 
     void headerFields()
@@ -342,7 +340,7 @@ private slots:
         shape.dataBytes = 10;
         shape.chunksBeforeData = {chunk(QByteArrayLiteral("LIST"), QByteArrayLiteral("INFO"))};
         const QByteArray bytes = wavBytes(shape);
-        const WavInfo info = GetPlayTime(fixture(QStringLiteral("six.wav"), bytes));
+        const WavInfo info = GetPlayTime(fixture(u"six.wav"_s, bytes));
         QVERIFY(info.duration.has_value());
         QCOMPARE(info.header.formatTag, quint16(1));
         QCOMPARE(info.header.channels, quint16(6));
@@ -353,7 +351,7 @@ private slots:
         QCOMPARE(info.header.dataSize, 3456000);
         QCOMPARE(info.header.dataOffset, qint64(38 + 12 + 8));
         QCOMPARE(info.header.fileSize, qint64(bytes.size()));
-        QCOMPARE(info.duration->toText(), QStringLiteral("2"));
+        QCOMPARE(info.duration->toText(), u"2"_s);
     }
 
     // Anything but a regular file is refused before it is opened: opening a named pipe for reading
@@ -362,10 +360,10 @@ private slots:
     {
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("name");
-        const QString fifo = m_dir.filePath(QStringLiteral("Pipe.wav"));
+        const QString fifo = m_dir.filePath(u"Pipe.wav"_s);
         if (::mkfifo(QFile::encodeName(fifo).constData(), 0600) != 0)
             qFatal("mkfifo failed");
-        const QString socketPath = m_dir.filePath(QStringLiteral("sock.wav"));
+        const QString socketPath = m_dir.filePath(u"sock.wav"_s);
         const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
         sockaddr_un address = {};
         address.sun_family = AF_UNIX;
@@ -374,17 +372,16 @@ private slots:
         if (fd < 0 || ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0)
             qFatal("cannot bind a socket");
         ::close(fd);
-        QDir(m_dir.path()).mkdir(QStringLiteral("Folder.wav"));
+        QDir(m_dir.path()).mkdir(u"Folder.wav"_s);
 
-        QTest::newRow("named pipe") << fifo << QStringLiteral("pipe.wav");
-        QTest::newRow("socket") << socketPath << QStringLiteral("sock.wav");
-        QTest::newRow("folder") << m_dir.filePath(QStringLiteral("Folder.wav")) << QStringLiteral("folder.wav");
-        QTest::newRow("character device") << QStringLiteral("/dev/null") << QStringLiteral("null");
-        QTest::newRow("no such file") << m_dir.filePath(QStringLiteral("Missing.wav")) << QStringLiteral("missing.wav");
+        QTest::newRow("named pipe") << fifo << u"pipe.wav"_s;
+        QTest::newRow("socket") << socketPath << u"sock.wav"_s;
+        QTest::newRow("folder") << m_dir.filePath(u"Folder.wav"_s) << u"folder.wav"_s;
+        QTest::newRow("character device") << u"/dev/null"_s << u"null"_s;
+        QTest::newRow("no such file") << m_dir.filePath(u"Missing.wav"_s) << u"missing.wav"_s;
         QTest::newRow("empty path") << QString() << QString();
         QTest::newRow("NUL inside the path names no file")
-            << fixture(QStringLiteral("x"), wavBytes(pcmShape(16, 48000, 2, 4))) + QChar(0) + QStringLiteral("y")
-            << QStringLiteral("x") + QChar(0) + QStringLiteral("y");
+            << fixture(u"x"_s, wavBytes(pcmShape(16, 48000, 2, 4))) + QChar(0) + u"y"_s << u"x"_s + QChar(0) + u"y"_s;
     }
 
     void notRegularFiles()
@@ -411,19 +408,18 @@ private slots:
     {
         QFETCH(qint64, length);
         QFETCH(bool, accepted);
-        const QString path = m_dir.filePath(QStringLiteral("Large.wav"));
+        const QString path = m_dir.filePath(u"Large.wav"_s);
         QVERIFY(writeSparse(path, wavBytes(pcmShape(16, 48000, 2, 192000)), length));
         const WavInfo info = GetPlayTime(path);
         QFile::remove(path);
         QCOMPARE(info.header.fileSize, length);
         if (accepted) {
             QVERIFY(info.duration.has_value());
-            QCOMPARE(info.duration->toText(), QStringLiteral("1"));
+            QCOMPARE(info.duration->toText(), u"1"_s);
             QCOMPARE(info.report, WavReport{});
         } else {
             QVERIFY(!info.duration.has_value());
-            QCOMPARE(info.report,
-                     (WavReport{WavReport::Kind::MessageBox, QStringLiteral("large.wav") + IntakeTexts::TooLarge}));
+            QCOMPARE(info.report, (WavReport{WavReport::Kind::MessageBox, u"large.wav"_s + IntakeTexts::TooLarge}));
         }
     }
 
@@ -433,9 +429,9 @@ private slots:
         QByteArray bytes = wavBytes(pcmShape(16, 48000, 2, 192000));
         CountingBuffer buffer(&bytes);
         QVERIFY(buffer.open(QIODevice::ReadOnly));
-        const WavInfo info = inspectWav(buffer, TwoGiB, QStringLiteral("big.wav"));
+        const WavInfo info = inspectWav(buffer, TwoGiB, u"big.wav"_s);
         QVERIFY(!info.duration.has_value());
-        QCOMPARE(info.report.text, QStringLiteral("big.wav") + IntakeTexts::TooLarge);
+        QCOMPARE(info.report.text, u"big.wav"_s + IntakeTexts::TooLarge);
         QCOMPARE(buffer.reads, 0);
     }
 
@@ -447,7 +443,7 @@ private slots:
         QByteArray bytes = wavBytes(shape);
         CountingBuffer buffer(&bytes);
         QVERIFY(buffer.open(QIODevice::ReadOnly));
-        const WavInfo info = inspectWav(buffer, bytes.size(), QStringLiteral("skip.wav"));
+        const WavInfo info = inspectWav(buffer, bytes.size(), u"skip.wav"_s);
         QVERIFY(info.duration.has_value());
         QVERIFY2(buffer.bytesRead <= 16 * 1024, qPrintable(QString::number(buffer.bytesRead)));
     }
@@ -460,7 +456,7 @@ private slots:
         QByteArray bytes = wavBytes(shape);
         CountingBuffer buffer(&bytes);
         QVERIFY(buffer.open(QIODevice::ReadOnly));
-        const WavInfo info = inspectWav(buffer, bytes.size(), QStringLiteral("dense.wav"));
+        const WavInfo info = inspectWav(buffer, bytes.size(), u"dense.wav"_s);
         QVERIFY(info.duration.has_value());
         QVERIFY2(buffer.reads <= 64, qPrintable(QString::number(buffer.reads)));
     }
@@ -471,12 +467,12 @@ private slots:
         QStringList paths;
         int i = 0;
         for (const Accepted& c : acceptedCases())
-            paths << fixture(QStringLiteral("a%1.wav").arg(i++), c.bytes);
+            paths << fixture(u"a%1.wav"_s.arg(i++), c.bytes);
         for (const Rejected& c : rejectedCases())
-            paths << fixture(QStringLiteral("r%1.wav").arg(i++), c.bytes);
-        const QString large = m_dir.filePath(QStringLiteral("fd-large.wav"));
+            paths << fixture(u"r%1.wav"_s.arg(i++), c.bytes);
+        const QString large = m_dir.filePath(u"fd-large.wav"_s);
         QVERIFY(writeSparse(large, wavBytes(pcmShape(16, 48000, 2, 4)), TwoGiB));
-        paths << large << m_dir.path() << m_dir.filePath(QStringLiteral("missing.wav"));
+        paths << large << m_dir.path() << m_dir.filePath(u"missing.wav"_s);
 
         const int before = openDescriptors();
         for (const QString& path : std::as_const(paths))

@@ -3,11 +3,16 @@
 #include "output/projectwriter.h"
 #include "table/tracktable.h"
 
+#include "testfiles.h"
+#include "wavbuilder.h"
+
 #include <QDir>
 #include <QFile>
 #include <QLocale>
 #include <QTemporaryDir>
 #include <QtTest>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -15,39 +20,19 @@ TrackRow track(const QString& name, const QString& bits, const QString& rate)
 {
     TrackRow row;
     row.name = name;
-    row.time = QStringLiteral(u"00:00:27:56");
-    row.seconds = QStringLiteral(u"27.57");
-    row.size = QStringLiteral(u"5292044");
+    row.time = u"00:00:27:56"_s;
+    row.seconds = u"27.57"_s;
+    row.size = u"5292044"_s;
     row.bits = bits;
     row.rate = rate;
-    row.fullpath = QStringLiteral(u"/music/") + name;
+    row.fullpath = u"/music/"_s + name;
     return row;
 }
 
 void fillUniform(TrackTable& table)
 {
-    table.appendRows({track(QStringLiteral(u"track01.wav"), QStringLiteral(u"16"), QStringLiteral(u"48000")),
-                      track(QStringLiteral(u"my.song.wav"), QStringLiteral(u"16"), QStringLiteral(u"48000"))});
+    table.appendRows({track(u"track01.wav"_s, u"16"_s, u"48000"_s), track(u"my.song.wav"_s, u"16"_s, u"48000"_s)});
     table.CalcTotals();
-}
-
-QStringList entries(const QTemporaryDir& dir)
-{
-    return QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
-}
-
-QByteArray readFile(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return file.readAll();
-}
-
-bool writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
 } // namespace
@@ -77,14 +62,13 @@ void TstCreateproject::mixedFormatsRefused()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     TrackTable table;
-    table.appendRows({track(QStringLiteral(u"a.wav"), QStringLiteral(u"16"), QStringLiteral(u"48000")),
-                      track(QStringLiteral(u"b.wav"), QStringLiteral(u"24"), QStringLiteral(u"48000"))});
+    table.appendRows({track(u"a.wav"_s, u"16"_s, u"48000"_s), track(u"b.wav"_s, u"24"_s, u"48000"_s)});
     table.CalcTotals();
 
     const CreateOutcome outcome = CreateProject(table, dir.path(), true);
     QCOMPARE(outcome.result, CreateOutcome::Result::Refused);
-    QCOMPARE(outcome.statusText, QStringLiteral(u"Wavファイルが揃っていません！Bit・S_周波数をチェック！"));
-    QCOMPARE(entries(dir), QStringList());
+    QCOMPARE(outcome.statusText, u"Wavファイルが揃っていません！Bit・S_周波数をチェック！"_s);
+    QCOMPARE(folderEntries(dir.path()), QStringList());
 }
 
 void TstCreateproject::emptyTableDoesNothing()
@@ -97,7 +81,7 @@ void TstCreateproject::emptyTableDoesNothing()
     const CreateOutcome outcome = CreateProject(table, dir.path(), true);
     QCOMPARE(outcome.result, CreateOutcome::Result::NothingToDo);
     QCOMPARE(outcome.statusText, QString());
-    QCOMPARE(entries(dir), QStringList());
+    QCOMPARE(folderEntries(dir.path()), QStringList());
 }
 
 void TstCreateproject::written_data()
@@ -107,7 +91,7 @@ void TstCreateproject::written_data()
 
     QTest::newRow("box ticked: project and title list") << true << QString();
     QTest::newRow("box unticked: project only") << false << QString();
-    QTest::newRow("directory given with a trailing separator") << true << QStringLiteral(u"/");
+    QTest::newRow("directory given with a trailing separator") << true << u"/"_s;
 }
 
 void TstCreateproject::written()
@@ -122,15 +106,15 @@ void TstCreateproject::written()
 
     const CreateOutcome outcome = CreateProject(table, dir.path() + dirSuffix, titleList);
     QCOMPARE(outcome.result, CreateOutcome::Result::Written);
-    QCOMPARE(outcome.statusText, QStringLiteral(u"処理終了： ") + QDir::toNativeSeparators(dir.path()) +
-                                     QStringLiteral(u"にMyProject.qvpを作成しました"));
+    QCOMPARE(outcome.statusText,
+             u"処理終了： "_s + QDir::toNativeSeparators(dir.path()) + u"にMyProject.qvpを作成しました"_s);
 
-    QCOMPARE(readFile(dir.filePath(QStringLiteral(u"MyProject.qvp"))), projectFileBytes(table, dir.path()));
+    QCOMPARE(readFile(dir.filePath(u"MyProject.qvp"_s)), projectFileBytes(table, dir.path()));
     if (titleList) {
-        QCOMPARE(entries(dir), (QStringList{QStringLiteral(u"MyProject.qvp"), QStringLiteral(u"WavList.txt")}));
-        QCOMPARE(readFile(dir.filePath(QStringLiteral(u"WavList.txt"))), QByteArray("track01\r\nmy.song\r\n"));
+        QCOMPARE(folderEntries(dir.path()), (QStringList{u"MyProject.qvp"_s, u"WavList.txt"_s}));
+        QCOMPARE(readFile(dir.filePath(u"WavList.txt"_s)), QByteArray("track01\r\nmy.song\r\n"));
     } else {
-        QCOMPARE(entries(dir), QStringList{QStringLiteral(u"MyProject.qvp")});
+        QCOMPARE(folderEntries(dir.path()), QStringList{u"MyProject.qvp"_s});
     }
 }
 
@@ -139,12 +123,12 @@ void TstCreateproject::untickedBoxKeepsEarlierTitleList()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QByteArray earlier("from an earlier run\r\n");
-    QVERIFY(writeFile(dir.filePath(QStringLiteral(u"WavList.txt")), earlier));
+    QVERIFY(writeFile(dir.filePath(u"WavList.txt"_s), earlier));
     TrackTable table;
     fillUniform(table);
 
     QCOMPARE(CreateProject(table, dir.path(), false).result, CreateOutcome::Result::Written);
-    QCOMPARE(readFile(dir.filePath(QStringLiteral(u"WavList.txt"))), earlier);
+    QCOMPARE(readFile(dir.filePath(u"WavList.txt"_s)), earlier);
 }
 
 void TstCreateproject::failedWrite_data()
@@ -154,11 +138,10 @@ void TstCreateproject::failedWrite_data()
     QTest::addColumn<bool>("projectWritten");
 
     QTest::newRow("folder named MyProject.qvp: nothing written, project named")
-        << QStringLiteral(u"MyProject.qvp")
-        << QStringLiteral(u"MyProject.qvpを作成できませんでした。フォルダへの書き込みを確認してください") << false;
+        << u"MyProject.qvp"_s << u"MyProject.qvpを作成できませんでした。フォルダへの書き込みを確認してください"_s
+        << false;
     QTest::newRow("folder named WavList.txt: project written, title list named")
-        << QStringLiteral(u"WavList.txt")
-        << QStringLiteral(u"WavList.txtを作成できませんでした。フォルダへの書き込みを確認してください") << true;
+        << u"WavList.txt"_s << u"WavList.txtを作成できませんでした。フォルダへの書き込みを確認してください"_s << true;
 }
 
 void TstCreateproject::failedWrite()
@@ -172,8 +155,7 @@ void TstCreateproject::failedWrite()
     QVERIFY(dir.isValid());
     QVERIFY(QDir(dir.path()).mkdir(blocked));
     // Whichever of the two files is not blocked exists from an earlier run.
-    const QString other =
-        blocked == QStringLiteral(u"MyProject.qvp") ? QStringLiteral(u"WavList.txt") : QStringLiteral(u"MyProject.qvp");
+    const QString other = blocked == u"MyProject.qvp"_s ? u"WavList.txt"_s : u"MyProject.qvp"_s;
     const QByteArray earlier("from an earlier run\r\n");
     QVERIFY(writeFile(dir.filePath(other), earlier));
     TrackTable table;
@@ -186,8 +168,8 @@ void TstCreateproject::failedWrite()
     QVERIFY(QFileInfo(dir.filePath(blocked)).isDir());
     QCOMPARE(readFile(dir.filePath(other)), projectWritten ? projectFileBytes(table, dir.path()) : earlier);
     // No half-written or temporary file is left beside the two names.
-    QStringList expected{QStringLiteral(u"MyProject.qvp"), QStringLiteral(u"WavList.txt")};
-    QCOMPARE(entries(dir), expected);
+    QStringList expected{u"MyProject.qvp"_s, u"WavList.txt"_s};
+    QCOMPARE(folderEntries(dir.path()), expected);
 }
 
 QTEST_GUILESS_MAIN(TstCreateproject)

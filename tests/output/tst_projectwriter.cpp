@@ -2,11 +2,15 @@
 #include "output/projectwriter.h"
 #include "table/tracktable.h"
 
+#include "testfiles.h"
+
 #include <QDir>
 #include <QFile>
 #include <QLocale>
 #include <QTemporaryDir>
 #include <QtTest>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -18,8 +22,8 @@ TrackRow track(const QString& name, const QString& time, const QString& seconds,
     row.time = time;
     row.seconds = seconds;
     row.size = size;
-    row.bits = QStringLiteral(u"16");
-    row.rate = QStringLiteral(u"48000");
+    row.bits = u"16"_s;
+    row.rate = u"48000"_s;
     row.fullpath = fullpath;
     return row;
 }
@@ -27,8 +31,7 @@ TrackRow track(const QString& name, const QString& time, const QString& seconds,
 // A track whose only interesting text is its seconds: it decides the next track's start.
 TrackRow trackOfSeconds(const QString& seconds)
 {
-    return track(QStringLiteral(u"a.wav"), QStringLiteral(u"00:00:01:00"), seconds, QStringLiteral(u"1044"),
-                 QStringLiteral(u"/music/a.wav"));
+    return track(u"a.wav"_s, u"00:00:01:00"_s, seconds, u"1044"_s, u"/music/a.wav"_s);
 }
 
 QList<QByteArray> fileLines(const QByteArray& bytes)
@@ -41,14 +44,6 @@ QList<QByteArray> fileLines(const QByteArray& bytes)
             line.chop(1);
     }
     return lines;
-}
-
-QByteArray readFile(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return file.readAll();
 }
 
 // Two tracks, with every line of the file written out by hand from the format's rules.
@@ -322,22 +317,20 @@ void TstProjectwriter::goldenTwoRows()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     TrackTable table;
-    table.appendRows({track(QStringLiteral(u"track01.wav"), QStringLiteral(u"00:00:27:56"), QStringLiteral(u"27.57"),
-                            QStringLiteral(u"5292044"), QStringLiteral(u"/music/Track01.WAV")),
-                      track(QStringLiteral(u"my.song.wav"), QStringLiteral(u"00:01:02:05"), QStringLiteral(u"62.06"),
-                            QStringLiteral(u"11904044"), QStringLiteral(u"/music/My.Song.wav"))});
+    table.appendRows({track(u"track01.wav"_s, u"00:00:27:56"_s, u"27.57"_s, u"5292044"_s, u"/music/Track01.WAV"_s),
+                      track(u"my.song.wav"_s, u"00:01:02:05"_s, u"62.06"_s, u"11904044"_s, u"/music/My.Song.wav"_s)});
     table.CalcTotals();
 
     const QString nativeDir = QDir::toNativeSeparators(dir.path());
     QString expected = QString::fromUtf8(GoldenTwoRows);
-    expected.replace(QStringLiteral(u"@PICTURE@"), nativeDir + QDir::separator() + QStringLiteral(u"MyVScene.BMP"));
-    expected.replace(QStringLiteral(u"@DIR@"), nativeDir);
-    expected.replace(u'\n', QStringLiteral(u"\r\n"));
+    expected.replace(u"@PICTURE@"_s, nativeDir + QDir::separator() + u"MyVScene.BMP"_s);
+    expected.replace(u"@DIR@"_s, nativeDir);
+    expected.replace(u'\n', u"\r\n"_s);
     const QByteArray expectedBytes = QStringEncoder(QStringConverter::System).encode(expected);
 
     QCOMPARE(projectFileBytes(table, dir.path()), expectedBytes);
     QVERIFY(WriteProjectFile(table, dir.path()));
-    QCOMPARE(readFile(dir.filePath(QStringLiteral(u"MyProject.qvp"))), expectedBytes);
+    QCOMPARE(readFile(dir.filePath(u"MyProject.qvp"_s)), expectedBytes);
 }
 
 void TstProjectwriter::oneRowStructure()
@@ -345,8 +338,7 @@ void TstProjectwriter::oneRowStructure()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     TrackTable table;
-    table.appendRow(track(QStringLiteral(u"track01.wav"), QStringLiteral(u"00:00:27:56"), QStringLiteral(u"27.57"),
-                          QStringLiteral(u"5292044"), QStringLiteral(u"/music/track01.wav")));
+    table.appendRow(track(u"track01.wav"_s, u"00:00:27:56"_s, u"27.57"_s, u"5292044"_s, u"/music/track01.wav"_s));
     table.CalcTotals();
     const QByteArray bytes = projectFileBytes(table, dir.path());
 
@@ -386,15 +378,15 @@ void TstProjectwriter::sceneTime_data()
     QTest::addColumn<QString>("firstSeconds");
     QTest::addColumn<QByteArray>("secondSceneTime");
 
-    QTest::newRow("start 0 -> zero") << QStringLiteral(u"0") << QByteArray("00:00:00:00");
-    QTest::newRow("start under one second 0.5 -> zero") << QStringLiteral(u"0.5") << QByteArray("00:00:00:00");
-    QTest::newRow("start 0.99 -> zero") << QStringLiteral(u"0.99") << QByteArray("00:00:00:00");
-    QTest::newRow("start 1 -> 00:00:01:00") << QStringLiteral(u"1") << QByteArray("00:00:01:00");
-    QTest::newRow("27.57 -> 00:00:27:57") << QStringLiteral(u"27.57") << QByteArray("00:00:27:57");
-    QTest::newRow("3725.5 -> 01:02:05:50") << QStringLiteral(u"3725.5") << QByteArray("01:02:05:50");
-    QTest::newRow("57.58 binary hundredths -> 00:00:57:57") << QStringLiteral(u"57.58") << QByteArray("00:00:57:57");
-    QTest::newRow("12.29 binary hundredths -> 00:00:12:28") << QStringLiteral(u"12.29") << QByteArray("00:00:12:28");
-    QTest::newRow("over 100 hours keeps three digits") << QStringLiteral(u"360000") << QByteArray("100:00:00:00");
+    QTest::newRow("start 0 -> zero") << u"0"_s << QByteArray("00:00:00:00");
+    QTest::newRow("start under one second 0.5 -> zero") << u"0.5"_s << QByteArray("00:00:00:00");
+    QTest::newRow("start 0.99 -> zero") << u"0.99"_s << QByteArray("00:00:00:00");
+    QTest::newRow("start 1 -> 00:00:01:00") << u"1"_s << QByteArray("00:00:01:00");
+    QTest::newRow("27.57 -> 00:00:27:57") << u"27.57"_s << QByteArray("00:00:27:57");
+    QTest::newRow("3725.5 -> 01:02:05:50") << u"3725.5"_s << QByteArray("01:02:05:50");
+    QTest::newRow("57.58 binary hundredths -> 00:00:57:57") << u"57.58"_s << QByteArray("00:00:57:57");
+    QTest::newRow("12.29 binary hundredths -> 00:00:12:28") << u"12.29"_s << QByteArray("00:00:12:28");
+    QTest::newRow("over 100 hours keeps three digits") << u"360000"_s << QByteArray("100:00:00:00");
 }
 
 void TstProjectwriter::sceneTime()
@@ -403,9 +395,9 @@ void TstProjectwriter::sceneTime()
     QFETCH(QByteArray, secondSceneTime);
 
     TrackTable table;
-    table.appendRows({trackOfSeconds(firstSeconds), trackOfSeconds(QStringLiteral(u"5"))});
+    table.appendRows({trackOfSeconds(firstSeconds), trackOfSeconds(u"5"_s)});
     table.CalcTotals();
-    const QList<QByteArray> lines = fileLines(projectFileBytes(table, QStringLiteral(u"/p")));
+    const QList<QByteArray> lines = fileLines(projectFileBytes(table, u"/p"_s));
     const qsizetype second = lines.indexOf(QByteArray("Name=Segment_1_scn2"));
     QVERIFY(second > 0);
     QCOMPARE(lines.at(lines.indexOf(QByteArray("Name=Segment_1_scn1")) + 1), QByteArray("Scene Time=00:00:00:00"));
@@ -416,12 +408,12 @@ void TstProjectwriter::missingElapsedStartsAtZero()
 {
     // A drop that stopped part-way leaves its rows without a start time until the totals are rebuilt.
     TrackTable table;
-    table.appendRows({trackOfSeconds(QStringLiteral(u"30")), trackOfSeconds(QStringLiteral(u"40"))});
+    table.appendRows({trackOfSeconds(u"30"_s), trackOfSeconds(u"40"_s)});
     table.CalcTotals();
-    table.appendRow(trackOfSeconds(QStringLiteral(u"50")));
+    table.appendRow(trackOfSeconds(u"50"_s));
     QCOMPARE(table.text(TrackTable::Elapsed, 2), QString());
 
-    const QList<QByteArray> lines = fileLines(projectFileBytes(table, QStringLiteral(u"/p")));
+    const QList<QByteArray> lines = fileLines(projectFileBytes(table, u"/p"_s));
     QCOMPARE(lines.at(lines.indexOf(QByteArray("Name=Segment_1_scn2")) + 1), QByteArray("Scene Time=00:00:30:00"));
     QCOMPARE(lines.at(lines.indexOf(QByteArray("Name=Segment_1_scn3")) + 1), QByteArray("Scene Time=00:00:00:00"));
     QCOMPARE(lines.count(QByteArray("Item=Scene")), 3);
@@ -433,10 +425,9 @@ void TstProjectwriter::audioSize_data()
     QTest::addColumn<QByteArray>("line");
 
     QTest::newRow("5292044 bytes less the header -> blank 5292000 blank")
-        << QStringLiteral(u"5292044") << QByteArray("Size= 5292000 ");
-    QTest::newRow("header only -> blank 0 blank") << QStringLiteral(u"44") << QByteArray("Size= 0 ");
-    QTest::newRow("shorter than the header -> minus sign, no leading blank")
-        << QStringLiteral(u"10") << QByteArray("Size=-34 ");
+        << u"5292044"_s << QByteArray("Size= 5292000 ");
+    QTest::newRow("header only -> blank 0 blank") << u"44"_s << QByteArray("Size= 0 ");
+    QTest::newRow("shorter than the header -> minus sign, no leading blank") << u"10"_s << QByteArray("Size=-34 ");
 }
 
 void TstProjectwriter::audioSize()
@@ -445,10 +436,9 @@ void TstProjectwriter::audioSize()
     QFETCH(QByteArray, line);
 
     TrackTable table;
-    table.appendRow(track(QStringLiteral(u"a.wav"), QStringLiteral(u"00:00:01:00"), QStringLiteral(u"1"), size,
-                          QStringLiteral(u"/music/a.wav")));
+    table.appendRow(track(u"a.wav"_s, u"00:00:01:00"_s, u"1"_s, size, u"/music/a.wav"_s));
     table.CalcTotals();
-    const QList<QByteArray> lines = fileLines(projectFileBytes(table, QStringLiteral(u"/p")));
+    const QList<QByteArray> lines = fileLines(projectFileBytes(table, u"/p"_s));
     const qsizetype audio = lines.indexOf(QByteArray("Item=Audio Play"));
     QVERIFY(audio > 0);
     QCOMPARE(lines.at(audio + 2), QByteArray("File=/music/a.wav"));
@@ -461,15 +451,11 @@ void TstProjectwriter::wavList_data()
     QTest::addColumn<QByteArray>("expected");
 
     QTest::newRow("extensions dropped, disc order kept")
-        << QStringList{QStringLiteral(u"track01.wav"), QStringLiteral(u"my.song.wav")}
-        << QByteArray("track01\r\nmy.song\r\n");
-    QTest::newRow("name without a dot stays whole")
-        << QStringList{QStringLiteral(u"noextension")} << QByteArray("noextension\r\n");
-    QTest::newRow("trailing dot and leading dot")
-        << QStringList{QStringLiteral(u"song."), QStringLiteral(u".wav")} << QByteArray("song\r\n\r\n");
+        << QStringList{u"track01.wav"_s, u"my.song.wav"_s} << QByteArray("track01\r\nmy.song\r\n");
+    QTest::newRow("name without a dot stays whole") << QStringList{u"noextension"_s} << QByteArray("noextension\r\n");
+    QTest::newRow("trailing dot and leading dot") << QStringList{u"song."_s, u".wav"_s} << QByteArray("song\r\n\r\n");
     QTest::newRow("Japanese name in the system code page")
-        << QStringList{QStringLiteral(u"曲.wav")}
-        << QByteArray(QStringEncoder(QStringConverter::System).encode(u"曲\r\n"));
+        << QStringList{u"曲.wav"_s} << QByteArray(QStringEncoder(QStringConverter::System).encode(u"曲\r\n"));
 }
 
 void TstProjectwriter::wavList()
@@ -481,12 +467,11 @@ void TstProjectwriter::wavList()
     QVERIFY(dir.isValid());
     TrackTable table;
     for (const QString& name : names)
-        table.appendRow(track(name, QStringLiteral(u"00:00:01:00"), QStringLiteral(u"1"), QStringLiteral(u"1044"),
-                              QStringLiteral(u"/music/") + name));
+        table.appendRow(track(name, u"00:00:01:00"_s, u"1"_s, u"1044"_s, u"/music/"_s + name));
     table.CalcTotals();
 
     QVERIFY(WriteWavList(table, dir.path()));
-    QCOMPARE(readFile(dir.filePath(QStringLiteral(u"WavList.txt"))), expected);
+    QCOMPARE(readFile(dir.filePath(u"WavList.txt"_s)), expected);
 }
 
 void TstProjectwriter::writingTwiceReplacesTheFile()
@@ -494,8 +479,7 @@ void TstProjectwriter::writingTwiceReplacesTheFile()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     TrackTable table;
-    table.appendRows({trackOfSeconds(QStringLiteral(u"1")), trackOfSeconds(QStringLiteral(u"2")),
-                      trackOfSeconds(QStringLiteral(u"3"))});
+    table.appendRows({trackOfSeconds(u"1"_s), trackOfSeconds(u"2"_s), trackOfSeconds(u"3"_s)});
     table.CalcTotals();
     QVERIFY(WriteProjectFile(table, dir.path()));
     QVERIFY(WriteWavList(table, dir.path()));
@@ -506,11 +490,10 @@ void TstProjectwriter::writingTwiceReplacesTheFile()
     QVERIFY(WriteProjectFile(table, dir.path()));
     QVERIFY(WriteWavList(table, dir.path()));
 
-    QCOMPARE(readFile(dir.filePath(QStringLiteral(u"MyProject.qvp"))), projectFileBytes(table, dir.path()));
-    QCOMPARE(readFile(dir.filePath(QStringLiteral(u"WavList.txt"))), QByteArray("a\r\n"));
+    QCOMPARE(readFile(dir.filePath(u"MyProject.qvp"_s)), projectFileBytes(table, dir.path()));
+    QCOMPARE(readFile(dir.filePath(u"WavList.txt"_s)), QByteArray("a\r\n"));
     // Nothing beside the two outputs: no temporary file is left behind.
-    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name),
-             (QStringList{QStringLiteral(u"MyProject.qvp"), QStringLiteral(u"WavList.txt")}));
+    QCOMPARE(folderEntries(dir.path()), (QStringList{u"MyProject.qvp"_s, u"WavList.txt"_s}));
 }
 
 void TstProjectwriter::directoryWithTrailingSeparator()
@@ -518,20 +501,20 @@ void TstProjectwriter::directoryWithTrailingSeparator()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     TrackTable table;
-    table.appendRow(trackOfSeconds(QStringLiteral(u"1")));
+    table.appendRow(trackOfSeconds(u"1"_s));
     table.CalcTotals();
 
     const QString nativeDir = QDir::toNativeSeparators(dir.path());
     const QString withSeparator = dir.path() + QLatin1Char('/');
-    QCOMPARE(projectFilePath(withSeparator), nativeDir + QDir::separator() + QStringLiteral(u"MyProject.qvp"));
-    QCOMPARE(wavListPath(withSeparator), nativeDir + QDir::separator() + QStringLiteral(u"WavList.txt"));
+    QCOMPARE(projectFilePath(withSeparator), nativeDir + QDir::separator() + u"MyProject.qvp"_s);
+    QCOMPARE(wavListPath(withSeparator), nativeDir + QDir::separator() + u"WavList.txt"_s);
 
     const QList<QByteArray> lines = fileLines(projectFileBytes(table, withSeparator));
-    QCOMPARE(QString::fromLocal8Bit(lines.at(2)), QStringLiteral(u"Destination Folder=") + nativeDir);
+    QCOMPARE(QString::fromLocal8Bit(lines.at(2)), u"Destination Folder="_s + nativeDir);
     const qsizetype video = lines.indexOf(QByteArray("Item=Video Play"));
     QVERIFY(video > 0);
     QCOMPARE(QString::fromLocal8Bit(lines.at(video + 2)),
-             QStringLiteral(u"File=") + nativeDir + QDir::separator() + QStringLiteral(u"MyVScene.BMP"));
+             u"File="_s + nativeDir + QDir::separator() + u"MyVScene.BMP"_s);
 }
 
 QTEST_GUILESS_MAIN(TstProjectwriter)

@@ -15,7 +15,7 @@ QStringList rowTexts(QAccessibleTableInterface* table)
     QStringList texts;
     for (int row = 0; row < table->rowCount(); ++row) {
         QAccessibleInterface* cell = table->cellAt(row, 0);
-        texts.append(cell ? cell->text(QAccessible::Name) : QStringLiteral("<no cell>"));
+        texts.append(cell ? cell->text(QAccessible::Name) : u"<no cell>"_s);
     }
     return texts;
 }
@@ -27,10 +27,6 @@ class TstAccessibility : public WindowFixture
     Q_OBJECT
 
 private slots:
-    void initTestCase();
-    void init();
-    void cleanup();
-
     void eachListOffersItsOwnColumn_data();
     void eachListOffersItsOwnColumn();
     void selectedRowFollowsList1_data();
@@ -41,25 +37,9 @@ private:
     void dropThree();
 };
 
-void TstAccessibility::initTestCase()
-{
-    QLocale::setDefault(QLocale::c());
-}
-
-void TstAccessibility::init()
-{
-    startWindow();
-}
-
-void TstAccessibility::cleanup()
-{
-    stopWindow();
-}
-
 void TstAccessibility::dropThree()
 {
-    drop(
-        {wav16(QStringLiteral("a.wav"), 150), wav16(QStringLiteral("b.wav"), 225), wav16(QStringLiteral("c.wav"), 75)});
+    drop({wav16(u"a.wav"_s, 150), wav16(u"b.wav"_s, 225), wav16(u"c.wav"_s, 75)});
 }
 
 void TstAccessibility::eachListOffersItsOwnColumn_data()
@@ -71,13 +51,13 @@ void TstAccessibility::eachListOffersItsOwnColumn_data()
     const auto row = [](TrackTable::Column column, const QString& name, const QStringList& texts) {
         QTest::newRow(qPrintable(name)) << column << name << texts;
     };
-    row(TrackTable::Name, QStringLiteral(u"ファイル名"), {u"a.wav"_s, u"b.wav"_s, u"c.wav"_s});
-    row(TrackTable::Time, QStringLiteral(u"時間"), {u"00:00:01:50"_s, u"00:00:02:25"_s, u"00:00:00:75"_s});
-    row(TrackTable::Seconds, QStringLiteral(u"秒数"), {u"1.5"_s, u"2.25"_s, u"0.75"_s});
-    row(TrackTable::Elapsed, QStringLiteral(u"経過累秒数"), {u"0"_s, u"1.5"_s, u"3.75"_s});
-    row(TrackTable::Size, QStringLiteral(u"ファイルサイズ"), {u"288044"_s, u"432044"_s, u"144044"_s});
-    row(TrackTable::Bits, QStringLiteral(u"Bit"), {u"16"_s, u"16"_s, u"16"_s});
-    row(TrackTable::Rate, QStringLiteral(u"S_周波数"), {u"48000"_s, u"48000"_s, u"48000"_s});
+    row(TrackTable::Name, u"ファイル名"_s, {u"a.wav"_s, u"b.wav"_s, u"c.wav"_s});
+    row(TrackTable::Time, u"時間"_s, {u"00:00:01:50"_s, u"00:00:02:25"_s, u"00:00:00:75"_s});
+    row(TrackTable::Seconds, u"秒数"_s, {u"1.5"_s, u"2.25"_s, u"0.75"_s});
+    row(TrackTable::Elapsed, u"経過累秒数"_s, {u"0"_s, u"1.5"_s, u"3.75"_s});
+    row(TrackTable::Size, u"ファイルサイズ"_s, {u"288044"_s, u"432044"_s, u"144044"_s});
+    row(TrackTable::Bits, u"Bit"_s, {u"16"_s, u"16"_s, u"16"_s});
+    row(TrackTable::Rate, u"S_周波数"_s, {u"48000"_s, u"48000"_s, u"48000"_s});
 }
 
 void TstAccessibility::eachListOffersItsOwnColumn()

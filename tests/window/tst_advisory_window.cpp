@@ -51,10 +51,6 @@ class TstAdvisoryWindow : public WindowFixture
     Q_OBJECT
 
 private slots:
-    void initTestCase();
-    void init();
-    void cleanup();
-
     void mismatchAndCapacityMarkedOutputsUnchanged();
     void headerDoubts_data();
     void headerDoubts();
@@ -67,21 +63,6 @@ private slots:
     void tabRunsInReadingOrder();
 };
 
-void TstAdvisoryWindow::initTestCase()
-{
-    QLocale::setDefault(QLocale::c());
-}
-
-void TstAdvisoryWindow::init()
-{
-    startWindow();
-}
-
-void TstAdvisoryWindow::cleanup()
-{
-    stopWindow();
-}
-
 void TstAdvisoryWindow::mismatchAndCapacityMarkedOutputsUnchanged()
 {
     // 10000 s of 16/48, 2700 s of 24/96, 10000 s of 16/48: 5,395,200,132 bytes, past a single layer.
@@ -89,13 +70,12 @@ void TstAdvisoryWindow::mismatchAndCapacityMarkedOutputsUnchanged()
           sparseWav(u"c.wav"_s, 16, 48000, 1920000000)});
 
     // Everything shown is what it is without any advice.
-    QCOMPARE(column(TrackTable::Name), (QStringList{u"a.wav"_s, u"b.wav"_s, u"c.wav"_s}));
-    QCOMPARE(column(TrackTable::Time), (QStringList{u"02:46:40:00"_s, u"00:45:00:00"_s, u"02:46:40:00"_s}));
-    QCOMPARE(column(TrackTable::Seconds), (QStringList{u"10000"_s, u"2700"_s, u"10000"_s}));
-    QCOMPARE(column(TrackTable::Elapsed), (QStringList{u"0"_s, u"10000"_s, u"12700"_s}));
-    QCOMPARE(column(TrackTable::Size), (QStringList{u"1920000044"_s, u"1555200044"_s, u"1920000044"_s}));
-    QCOMPARE(column(TrackTable::Bits), (QStringList{u"16"_s, u"24"_s, u"16"_s}));
-    QCOMPARE(column(TrackTable::Rate), (QStringList{u"48000"_s, u"96000"_s, u"48000"_s}));
+    const QStringList rows = {
+        u"a.wav | 02:46:40:00 | 10000 | 0 | 1920000044 | 16 | 48000"_s,
+        u"b.wav | 00:45:00:00 | 2700 | 10000 | 1555200044 | 24 | 96000"_s,
+        u"c.wav | 02:46:40:00 | 10000 | 12700 | 1920000044 | 16 | 48000"_s,
+    };
+    QCOMPARE(shownRows(), rows);
     QCOMPARE(labelText("sokyokusu"), u" 3"_s);
     QCOMPARE(labelText("soujikansu"), u"06:18:20:00"_s);
     QCOMPARE(labelText("souflsz"), u"5,395,200,132"_s);
@@ -147,10 +127,10 @@ void TstAdvisoryWindow::mismatchAndCapacityMarkedOutputsUnchanged()
     plain.CalcTotals();
     QCOMPARE(CreateProject(plain, programDir(), false).result, CreateOutcome::Result::Written);
     const QString project = programDir() + u"/MyProject.qvp"_s;
-    const QByteArray expected = fileBytes(project);
+    const QByteArray expected = readFile(project);
     QVERIFY(QFile::remove(project));
     button("jikkou")->click();
-    QCOMPARE(fileBytes(project), expected);
+    QCOMPARE(readFile(project), expected);
 }
 
 void TstAdvisoryWindow::headerDoubts_data()
@@ -168,15 +148,12 @@ void TstAdvisoryWindow::headerDoubts_data()
     WavShape placeholder = sound;
     placeholder.dataSize = 0;
     placeholder.dataBytes = 4000;
-    QTest::newRow("streaming placeholder size 0 -> empty data")
-        << placeholder << u"00:00:00:00"_s << true << u"dataのサイズが0ですが"_s;
+    QTest::newRow("placeholder size 0") << placeholder << u"00:00:00:00"_s << true << u"dataのサイズが0ですが"_s;
     WavShape average = sound;
     average.avgBytesPerSecond = 96000;
-    QTest::newRow("average bytes halved -> time from the wrong field")
-        << average << u"00:00:02:00"_s << true << u"平均データ速度(96,000バイト/秒)"_s;
+    QTest::newRow("average halved") << average << u"00:00:02:00"_s << true << u"平均データ速度(96,000バイト/秒)"_s;
     WavShape wide = pcmShape(24, 48000, 6, 18 * 4800);
-    QTest::newRow("6ch 24/48 -> beyond DVD LPCM")
-        << wide << u"00:00:00:10"_s << true << u"DVD-VideoのLPCMは24Bit/48000Hzでは5chまで"_s;
+    QTest::newRow("6ch 24/48") << wide << u"00:00:00:10"_s << true << u"DVD-VideoのLPCMは24Bit/48000Hzでは5chまで"_s;
 }
 
 void TstAdvisoryWindow::headerDoubts()
@@ -236,13 +213,15 @@ void TstAdvisoryWindow::refusedStatusTip()
     QCOMPARE(statusText(), ErrorText);
     QCOMPARE(column(TrackTable::Name), QStringList{u"ok.wav"_s});
     QVERIFY(button("jikkou")->isEnabled());
-    const QString tip = statusLabel()->toolTip();
-    QVERIFY(tip.startsWith(ErrorText));
-    QCOMPARE(tip.contains(u"WAVE_FORMAT_PCM"_s), advised);
-    // The way on: the conversion, named as its menu item reads.
-    QCOMPARE(tip.contains(u"「DVD形式に変換...」"_s), advised);
-    QCOMPARE(tip.contains(u"x.wavはPCMのWavデータではありません"_s), advised);
-    QCOMPARE(description(statusLabel()).contains(u"WAVE_FORMAT_PCM"_s), advised);
+    // The way on: the conversion, named as its menu item reads, or a plain PCM export.
+    const QString advice = u"x.wavはPCMのWavデータではありません\n"
+                           u"このファイルは拡張形式(WAVE_FORMAT_EXTENSIBLE)"
+                           u"で、24Bitのファイルによく使われます。曲の一覧の右クリックメニューの"
+                           u"「DVD形式に変換...」(Ctrl+D)で、標準のPCM(WAVE_FORMAT_PCM)"
+                           u"のコピーに変換してから加えられます。編集ソフトで標準の"
+                           u"PCMとして書き出し直して、ドロップしてもかまいません。"_s;
+    QCOMPARE(statusLabel()->toolTip(), advised ? ErrorText + u'\n' + advice : ErrorText);
+    QCOMPARE(description(statusLabel()), advised ? u"状態。"_s + advice : u"状態"_s);
 
     // The next status has its own tip again.
     drop({wav(u"ok2.wav"_s, pcmShape(16, 48000, 2, 1920))});
@@ -282,18 +261,12 @@ void TstAdvisoryWindow::keys_data()
 
     const int none = Qt::NoModifier;
     const int alt = Qt::AltModifier;
-    QTest::newRow("Delete removes the selected row")
-        << 1 << int(Qt::Key_Delete) << none << QStringList{u"a.wav"_s, u"c.wav"_s} << -1;
-    QTest::newRow("Delete without a selection changes nothing")
-        << -1 << int(Qt::Key_Delete) << none << QStringList{u"a.wav"_s, u"b.wav"_s, u"c.wav"_s} << -1;
-    QTest::newRow("Alt+Up moves it up") << 1 << int(Qt::Key_Up) << alt
-                                        << QStringList{u"b.wav"_s, u"a.wav"_s, u"c.wav"_s} << 0;
-    QTest::newRow("Alt+Up on the first row changes nothing")
-        << 0 << int(Qt::Key_Up) << alt << QStringList{u"a.wav"_s, u"b.wav"_s, u"c.wav"_s} << 0;
-    QTest::newRow("Alt+Down moves it down")
-        << 1 << int(Qt::Key_Down) << alt << QStringList{u"a.wav"_s, u"c.wav"_s, u"b.wav"_s} << 2;
-    QTest::newRow("Alt+Down on the last row changes nothing")
-        << 2 << int(Qt::Key_Down) << alt << QStringList{u"a.wav"_s, u"b.wav"_s, u"c.wav"_s} << 2;
+    QTest::newRow("Delete removes the row") << 1 << int(Qt::Key_Delete) << none << words(u"a.wav c.wav"_s) << -1;
+    QTest::newRow("Delete without a row") << -1 << int(Qt::Key_Delete) << none << words(u"a.wav b.wav c.wav"_s) << -1;
+    QTest::newRow("Alt+Up moves it up") << 1 << int(Qt::Key_Up) << alt << words(u"b.wav a.wav c.wav"_s) << 0;
+    QTest::newRow("Alt+Up on the first row") << 0 << int(Qt::Key_Up) << alt << words(u"a.wav b.wav c.wav"_s) << 0;
+    QTest::newRow("Alt+Down moves it down") << 1 << int(Qt::Key_Down) << alt << words(u"a.wav c.wav b.wav"_s) << 2;
+    QTest::newRow("Alt+Down on the last row") << 2 << int(Qt::Key_Down) << alt << words(u"a.wav b.wav c.wav"_s) << 2;
 }
 
 void TstAdvisoryWindow::keys()

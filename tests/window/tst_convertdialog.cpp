@@ -35,10 +35,6 @@ class TstConvertDialog : public WindowFixture
     Q_OBJECT
 
 private slots:
-    void initTestCase();
-    void init();
-    void cleanup();
-
     void opensFromTheLists_data();
     void opensFromTheLists();
     void convertedRowTakesItsPlace();
@@ -63,21 +59,6 @@ private:
     // A 16-bit 44.1 kHz stereo file: accepted by a drop, but not a DVD-Video format.
     QString cdRip(const QString& name, int frames) { return wav(name, pcmShape(16, 44100, 2, frames * 4)); }
 };
-
-void TstConvertDialog::initTestCase()
-{
-    QLocale::setDefault(QLocale::c());
-}
-
-void TstConvertDialog::init()
-{
-    startWindow();
-}
-
-void TstConvertDialog::cleanup()
-{
-    stopWindow();
-}
 
 QAction* TstConvertDialog::convertAction() const
 {
@@ -156,7 +137,7 @@ void TstConvertDialog::convertedRowTakesItsPlace()
 {
     // 1.5 s at 44.1 kHz (66150 frames) become 72000 frames at 48 kHz: 288,000 bytes of audio.
     const QString rip = cdRip(u"rip.wav"_s, 66150);
-    const QByteArray ripBytes = fileBytes(rip);
+    const QByteArray ripBytes = readFile(rip);
     drop({rip, wav16(u"ok.wav"_s, 100)});
     QCOMPARE(statusText(), NotDvdText);
     QVERIFY(!button("jikkou")->isEnabled());
@@ -195,7 +176,7 @@ void TstConvertDialog::convertedRowTakesItsPlace()
     QCOMPARE(labelText("sokyokusu"), u" 3"_s);
     QCOMPARE(labelText("soujikansu"), u"00:00:03:00"_s);
     QCOMPARE(labelText("souflsz"), u"576,132"_s);
-    QCOMPARE(fileBytes(rip), ripBytes);
+    QCOMPARE(readFile(rip), ripBytes);
 
     // The set is judged again as after a drop: Create is enabled with the ready text and no advice.
     QVERIFY(button("jikkou")->isEnabled());
@@ -241,7 +222,7 @@ void TstConvertDialog::stopLeavesNoFile()
         QVERIFY(start->isEnabled());
     }
     // Nothing half written, not even a temporary file; the table and Create are as they were.
-    QCOMPARE(QDir(out).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList());
+    QCOMPARE(folderEntries(out), QStringList());
     QCOMPARE(column(TrackTable::Fullpath), QStringList{QDir::toNativeSeparators(rip)});
     QCOMPARE(statusText(), NotDvdText);
     QVERIFY(!button("jikkou")->isEnabled());

@@ -10,15 +10,13 @@
 #include <QScrollBar>
 #include <QtTest>
 
+using namespace Qt::StringLiterals;
+
 class TstForm1 : public WindowFixture
 {
     Q_OBJECT
 
 private slots:
-    void initTestCase();
-    void init();
-    void cleanup();
-
     void controls_data();
     void controls();
     void startState();
@@ -55,21 +53,6 @@ private slots:
     void quitClosesWindow();
 };
 
-void TstForm1::initTestCase()
-{
-    QLocale::setDefault(QLocale::c());
-}
-
-void TstForm1::init()
-{
-    startWindow();
-}
-
-void TstForm1::cleanup()
-{
-    stopWindow();
-}
-
 void TstForm1::controls_data()
 {
     QTest::addColumn<QString>("name");
@@ -81,39 +64,37 @@ void TstForm1::controls_data()
         QTest::newRow(name) << QString::fromLatin1(name) << text << accessible << twips;
     };
     const QString none;
-    row("Frame2", none, QStringLiteral(u"合計"), QRect(120, 0, 2775, 1215));
-    row("Label10", QStringLiteral(u"総曲数："), QStringLiteral(u"総曲数："), QRect(120, 240, 735, 255));
-    row("Label11", QStringLiteral(u"総時間数："), QStringLiteral(u"総時間数："), QRect(120, 480, 855, 255));
-    row("Label12", QStringLiteral(u"総ファイルサイズ："), QStringLiteral(u"総ファイルサイズ："),
-        QRect(120, 720, 1575, 255));
-    row("sokyokusu", QStringLiteral(""), QStringLiteral(""), QRect(960, 240, 735, 255));
-    row("soujikansu", QStringLiteral(""), QStringLiteral(""), QRect(960, 480, 1095, 255));
-    row("souflsz", QStringLiteral(""), QStringLiteral(""), QRect(1560, 720, 1095, 255));
+    row("Frame2", none, u"合計"_s, QRect(120, 0, 2775, 1215));
+    row("Label10", u"総曲数："_s, u"総曲数："_s, QRect(120, 240, 735, 255));
+    row("Label11", u"総時間数："_s, u"総時間数："_s, QRect(120, 480, 855, 255));
+    row("Label12", u"総ファイルサイズ："_s, u"総ファイルサイズ："_s, QRect(120, 720, 1575, 255));
+    row("sokyokusu", u""_s, u""_s, QRect(960, 240, 735, 255));
+    row("soujikansu", u""_s, u""_s, QRect(960, 480, 1095, 255));
+    row("souflsz", u""_s, u""_s, QRect(1560, 720, 1095, 255));
     // The check box may grow to show its whole mark, so only its caption and name are fixed.
-    row("Check1", QStringLiteral(""), QStringLiteral(u"曲名リストも作成する"), QRect());
-    row("Label14", QStringLiteral(u"曲名リストも作成する"), QStringLiteral(u"曲名リストも作成する"),
-        QRect(4920, 840, 1695, 255));
-    row("Frame3", none, QStringLiteral(u"操作"), QRect(6720, 0, 3855, 1215));
-    row("jikkou", QStringLiteral(u"作 成"), QStringLiteral(u"作 成"), QRect(360, 240, 1575, 735));
-    row("owari", QStringLiteral(u"終　了"), QStringLiteral(u"終　了"), QRect(2040, 240, 1455, 735));
-    row("Frame1", none, QStringLiteral(u"曲の一覧"), QRect(120, 1200, 10455, 2655));
-    row("itemdel", QStringLiteral(u"削除"), QStringLiteral(u"削除"), QRect(2160, 360, 735, 300));
-    row("itemup", QStringLiteral(u"上へ"), QStringLiteral(u"上へ"), QRect(3000, 360, 735, 300));
-    row("itemdown", QStringLiteral(u"下へ"), QStringLiteral(u"下へ"), QRect(3000, 2280, 735, 300));
-    row("List1", none, QStringLiteral(u"ファイル名"), QRect(120, 720, 3615, 1500));
-    row("List2", none, QStringLiteral(u"時間"), QRect(3840, 720, 1215, 1500));
-    row("List7", none, QStringLiteral(u"秒数"), QRect(5160, 720, 735, 1500));
-    row("List3", none, QStringLiteral(u"経過累秒数"), QRect(6000, 720, 975, 1500));
-    row("List4", none, QStringLiteral(u"ファイルサイズ"), QRect(7080, 720, 1455, 1500));
-    row("List5", none, QStringLiteral(u"Bit"), QRect(8640, 720, 615, 1500));
-    row("List6", none, QStringLiteral(u"S_周波数"), QRect(9360, 720, 975, 1500));
-    row("Label2", QStringLiteral(u"ファイル名"), QStringLiteral(u"ファイル名"), QRect(600, 480, 1215, 255));
-    row("Label3", QStringLiteral(u"時間"), QStringLiteral(u"時間"), QRect(4200, 480, 615, 255));
-    row("Label9", QStringLiteral(u"秒数"), QStringLiteral(u"秒数"), QRect(5280, 480, 615, 255));
-    row("Label4", QStringLiteral(u"経過累秒数"), QStringLiteral(u"経過累秒数"), QRect(6000, 480, 975, 255));
-    row("Label5", QStringLiteral(u"ファイルサイズ"), QStringLiteral(u"ファイルサイズ"), QRect(7200, 480, 1215, 255));
-    row("Label7", QStringLiteral(u"Bit"), QStringLiteral(u"Bit"), QRect(8760, 480, 495, 255));
-    row("Label8", QStringLiteral(u"S_周波数"), QStringLiteral(u"S_周波数"), QRect(9480, 480, 855, 255));
+    row("Check1", u""_s, u"曲名リストも作成する"_s, QRect());
+    row("Label14", u"曲名リストも作成する"_s, u"曲名リストも作成する"_s, QRect(4920, 840, 1695, 255));
+    row("Frame3", none, u"操作"_s, QRect(6720, 0, 3855, 1215));
+    row("jikkou", u"作 成"_s, u"作 成"_s, QRect(360, 240, 1575, 735));
+    row("owari", u"終　了"_s, u"終　了"_s, QRect(2040, 240, 1455, 735));
+    row("Frame1", none, u"曲の一覧"_s, QRect(120, 1200, 10455, 2655));
+    row("itemdel", u"削除"_s, u"削除"_s, QRect(2160, 360, 735, 300));
+    row("itemup", u"上へ"_s, u"上へ"_s, QRect(3000, 360, 735, 300));
+    row("itemdown", u"下へ"_s, u"下へ"_s, QRect(3000, 2280, 735, 300));
+    row("List1", none, u"ファイル名"_s, QRect(120, 720, 3615, 1500));
+    row("List2", none, u"時間"_s, QRect(3840, 720, 1215, 1500));
+    row("List7", none, u"秒数"_s, QRect(5160, 720, 735, 1500));
+    row("List3", none, u"経過累秒数"_s, QRect(6000, 720, 975, 1500));
+    row("List4", none, u"ファイルサイズ"_s, QRect(7080, 720, 1455, 1500));
+    row("List5", none, u"Bit"_s, QRect(8640, 720, 615, 1500));
+    row("List6", none, u"S_周波数"_s, QRect(9360, 720, 975, 1500));
+    row("Label2", u"ファイル名"_s, u"ファイル名"_s, QRect(600, 480, 1215, 255));
+    row("Label3", u"時間"_s, u"時間"_s, QRect(4200, 480, 615, 255));
+    row("Label9", u"秒数"_s, u"秒数"_s, QRect(5280, 480, 615, 255));
+    row("Label4", u"経過累秒数"_s, u"経過累秒数"_s, QRect(6000, 480, 975, 255));
+    row("Label5", u"ファイルサイズ"_s, u"ファイルサイズ"_s, QRect(7200, 480, 1215, 255));
+    row("Label7", u"Bit"_s, u"Bit"_s, QRect(8760, 480, 495, 255));
+    row("Label8", u"S_周波数"_s, u"S_周波数"_s, QRect(9480, 480, 855, 255));
     row("List8", none, QString(), QRect(3120, 120, 1695, 240));
     row("StatusBar1", none, QString(), QRect());
 }
@@ -140,22 +121,20 @@ void TstForm1::controls()
     if (!twips.isNull()) {
         // 1440 twips to the logical inch, times one factor for the whole window (at least 1) that
         // grows the layout when the fonts need more room: every control must keep the same factor.
-        const auto* frame1 = window().findChild<QWidget*>(QStringLiteral("Frame1"));
+        const auto* frame1 = window().findChild<QWidget*>(u"Frame1"_s);
         const double scale = frame1->width() / 10455.0;
         QVERIFY(scale >= window().logicalDpiY() / 1440.0 - 0.0001);
         const auto near = [](int actual, int twipValue, double s) { return qAbs(actual - twipValue * s) <= 1.0; };
         const QRect g = widget->geometry();
-        QVERIFY2(
-            near(g.left(), twips.left(), scale) && near(g.top(), twips.top(), scale) &&
-                near(g.width(), twips.width(), scale) && near(g.height(), twips.height(), scale),
-            qPrintable(
-                QStringLiteral("%1: %2,%3 %4x%5").arg(name).arg(g.left()).arg(g.top()).arg(g.width()).arg(g.height())));
+        QVERIFY2(near(g.left(), twips.left(), scale) && near(g.top(), twips.top(), scale) &&
+                     near(g.width(), twips.width(), scale) && near(g.height(), twips.height(), scale),
+                 qPrintable(u"%1: %2,%3 %4x%5"_s.arg(name).arg(g.left()).arg(g.top()).arg(g.width()).arg(g.height())));
     }
 }
 
 void TstForm1::startState()
 {
-    QCOMPARE(window().windowTitle(), QStringLiteral("Tremvale"));
+    QCOMPARE(window().windowTitle(), u"Tremvale"_s);
     QVERIFY(!(window().windowFlags() & Qt::WindowMinimizeButtonHint));
     QVERIFY(!(window().windowFlags() & Qt::WindowMaximizeButtonHint));
     QVERIFY(window().windowFlags() & Qt::WindowCloseButtonHint);
@@ -170,7 +149,7 @@ void TstForm1::startState()
     QCOMPARE(labelText("soujikansu"), QString());
     QCOMPARE(labelText("souflsz"), QString());
     QVERIFY(button("jikkou")->isEnabled());
-    QVERIFY(!window().findChild<QCheckBox*>(QStringLiteral("Check1"))->isChecked());
+    QVERIFY(!window().findChild<QCheckBox*>(u"Check1"_s)->isChecked());
 
     // Each column keeps its own selection, so a click in one column cannot move another.
     for (int c = TrackTable::Time; c < TrackTable::ColumnCount; ++c)
@@ -179,8 +158,8 @@ void TstForm1::startState()
 
 void TstForm1::label14TogglesCheck1()
 {
-    auto* check = window().findChild<QCheckBox*>(QStringLiteral("Check1"));
-    auto* label = window().findChild<QLabel*>(QStringLiteral("Label14"));
+    auto* check = window().findChild<QCheckBox*>(u"Check1"_s);
+    auto* label = window().findChild<QLabel*>(u"Label14"_s);
     QTest::mouseClick(label, Qt::LeftButton);
     QVERIFY(check->isChecked());
     QTest::mouseClick(label, Qt::LeftButton);
@@ -191,36 +170,28 @@ void TstForm1::label14TogglesCheck1()
 
 void TstForm1::threeFiles()
 {
-    drop(
-        {wav16(QStringLiteral("a.wav"), 150), wav16(QStringLiteral("b.wav"), 225), wav16(QStringLiteral("c.wav"), 75)});
+    drop({wav16(u"a.wav"_s, 150), wav16(u"b.wav"_s, 225), wav16(u"c.wav"_s, 75)});
 
-    QCOMPARE(column(TrackTable::Name),
-             QStringList({QStringLiteral("a.wav"), QStringLiteral("b.wav"), QStringLiteral("c.wav")}));
-    QCOMPARE(column(TrackTable::Time), QStringList({QStringLiteral("00:00:01:50"), QStringLiteral("00:00:02:25"),
-                                                    QStringLiteral("00:00:00:75")}));
-    QCOMPARE(column(TrackTable::Seconds),
-             QStringList({QStringLiteral("1.5"), QStringLiteral("2.25"), QStringLiteral("0.75")}));
-    QCOMPARE(column(TrackTable::Elapsed),
-             QStringList({QStringLiteral("0"), QStringLiteral("1.5"), QStringLiteral("3.75")}));
-    QCOMPARE(column(TrackTable::Size),
-             QStringList({QStringLiteral("288044"), QStringLiteral("432044"), QStringLiteral("144044")}));
-    QCOMPARE(column(TrackTable::Bits), QStringList({QStringLiteral("16"), QStringLiteral("16"), QStringLiteral("16")}));
-    QCOMPARE(column(TrackTable::Rate),
-             QStringList({QStringLiteral("48000"), QStringLiteral("48000"), QStringLiteral("48000")}));
+    const QStringList shown = {
+        u"a.wav | 00:00:01:50 | 1.5 | 0 | 288044 | 16 | 48000"_s,
+        u"b.wav | 00:00:02:25 | 2.25 | 1.5 | 432044 | 16 | 48000"_s,
+        u"c.wav | 00:00:00:75 | 0.75 | 3.75 | 144044 | 16 | 48000"_s,
+    };
+    QCOMPARE(shownRows(), shown);
     QCOMPARE(column(TrackTable::Fullpath).size(), 3);
 
-    QCOMPARE(labelText("sokyokusu"), QStringLiteral(" 3"));
-    QCOMPARE(labelText("soujikansu"), QStringLiteral("00:00:04:50"));
-    QCOMPARE(labelText("souflsz"), QStringLiteral("864,132"));
-    QCOMPARE(window().findChild<QLabel*>(QStringLiteral("sokyokusu"))->accessibleName(), QStringLiteral(" 3"));
+    QCOMPARE(labelText("sokyokusu"), u" 3"_s);
+    QCOMPARE(labelText("soujikansu"), u"00:00:04:50"_s);
+    QCOMPARE(labelText("souflsz"), u"864,132"_s);
+    QCOMPARE(window().findChild<QLabel*>(u"sokyokusu"_s)->accessibleName(), u" 3"_s);
     QCOMPARE(statusText(), ReadyText);
     QVERIFY(button("jikkou")->isEnabled());
 
-    // Rows are only appended: the same files again give six rows with running start times.
-    drop({filePath(QStringLiteral("a.wav"))});
-    QCOMPARE(column(TrackTable::Name).size(), 4);
-    QCOMPARE(column(TrackTable::Elapsed).last(), QStringLiteral("4.5"));
-    QCOMPARE(labelText("sokyokusu"), QStringLiteral(" 4"));
+    // Rows are only appended: the same file again gives a fourth row with its running start time.
+    drop({filePath(u"a.wav"_s)});
+    QCOMPARE(shownRows().size(), 4);
+    QCOMPARE(shownRows().last(), u"a.wav | 00:00:01:50 | 1.5 | 4.5 | 288044 | 16 | 48000"_s);
+    QCOMPARE(labelText("sokyokusu"), u" 4"_s);
 }
 
 void TstForm1::dropTargets_data()
@@ -228,13 +199,13 @@ void TstForm1::dropTargets_data()
     QTest::addColumn<QString>("target");
     QTest::addColumn<bool>("viewport");
     QTest::newRow("the window itself") << QString() << false;
-    QTest::newRow("totals frame") << QStringLiteral("Frame2") << false;
-    QTest::newRow("table frame") << QStringLiteral("Frame1") << false;
-    QTest::newRow("commands frame") << QStringLiteral("Frame3") << false;
-    QTest::newRow("name list") << QStringLiteral("List1") << true;
-    QTest::newRow("rate list") << QStringLiteral("List6") << true;
-    QTest::newRow("Create button") << QStringLiteral("jikkou") << false;
-    QTest::newRow("status bar") << QStringLiteral("StatusBar1") << false;
+    QTest::newRow("totals frame") << u"Frame2"_s << false;
+    QTest::newRow("table frame") << u"Frame1"_s << false;
+    QTest::newRow("commands frame") << u"Frame3"_s << false;
+    QTest::newRow("name list") << u"List1"_s << true;
+    QTest::newRow("rate list") << u"List6"_s << true;
+    QTest::newRow("Create button") << u"jikkou"_s << false;
+    QTest::newRow("status bar") << u"StatusBar1"_s << false;
 }
 
 void TstForm1::dropTargets()
@@ -247,46 +218,33 @@ void TstForm1::dropTargets()
         widget = qobject_cast<QListView*>(widget)->viewport();
 
     QMimeData text;
-    text.setText(QStringLiteral("not a file"));
+    text.setText(u"not a file"_s);
     QDragEnterEvent enter(QPoint(4, 4), Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
     enter.setAccepted(false);
     QApplication::sendEvent(widget, &enter);
     QVERIFY(enter.isAccepted());
 
-    drop({wav16(QStringLiteral("one.wav"), 100)}, widget);
-    QCOMPARE(column(TrackTable::Name), QStringList({QStringLiteral("one.wav")}));
-    QCOMPARE(labelText("sokyokusu"), QStringLiteral(" 1"));
+    drop({wav16(u"one.wav"_s, 100)}, widget);
+    QCOMPARE(column(TrackTable::Name), QStringList({u"one.wav"_s}));
+    QCOMPARE(labelText("sokyokusu"), u" 1"_s);
 }
 
 void TstForm1::rowTexts_data()
 {
     QTest::addColumn<QString>("relativePath");
-    QTest::addColumn<qint32>("dataSize");
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<QString>("time");
-    QTest::addColumn<QString>("seconds");
-    QTest::addColumn<QString>("size");
+    QTest::addColumn<qint32>("dataSize"); // 16-bit 48000 Hz stereo: 192000 bytes a second
+    QTest::addColumn<QString>("shown");   // name, time, seconds, start and size; all are 16-bit 48000 Hz
 
-    // 16-bit 48000 Hz stereo: 192000 bytes a second.
-    QTest::newRow("3725.5 s -> 01:02:05:50")
-        << QStringLiteral("long.wav") << qint32(715296000) << QStringLiteral("long.wav")
-        << QStringLiteral("01:02:05:50") << QStringLiteral("3725.5") << QStringLiteral("715296044");
-    QTest::newRow("5292000 data bytes -> 27:56, 27.57")
-        << QStringLiteral("t.wav") << qint32(5292000) << QStringLiteral("t.wav") << QStringLiteral("00:00:27:56")
-        << QStringLiteral("27.57") << QStringLiteral("5292044");
-    QTest::newRow("upper-case path listed in lower case")
-        << QStringLiteral("Album/Track01.WAV") << qint32(192000) << QStringLiteral("track01.wav")
-        << QStringLiteral("00:00:01:00") << QStringLiteral("1") << QStringLiteral("192044");
+    QTest::newRow("over an hour") << u"a.wav"_s << 715296000 << u"a.wav | 01:02:05:50 | 3725.5 | 0 | 715296044"_s;
+    QTest::newRow("27.5625 s -> 27.57") << u"t.wav"_s << 5292000 << u"t.wav | 00:00:27:56 | 27.57 | 0 | 5292044"_s;
+    QTest::newRow("lower-cased") << u"Album/T1.WAV"_s << 192000 << u"t1.wav | 00:00:01:00 | 1 | 0 | 192044"_s;
 }
 
 void TstForm1::rowTexts()
 {
     QFETCH(QString, relativePath);
     QFETCH(qint32, dataSize);
-    QFETCH(QString, name);
-    QFETCH(QString, time);
-    QFETCH(QString, seconds);
-    QFETCH(QString, size);
+    QFETCH(QString, shown);
 
     const QString path = filePath(relativePath);
     QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
@@ -295,10 +253,7 @@ void TstForm1::rowTexts()
     QVERIFY(writeSparse(path, wavBytes(shape), 44 + qint64(dataSize)));
 
     drop({path}, list(TrackTable::Name)->viewport());
-    QCOMPARE(column(TrackTable::Name), QStringList({name}));
-    QCOMPARE(column(TrackTable::Time), QStringList({time}));
-    QCOMPARE(column(TrackTable::Seconds), QStringList({seconds}));
-    QCOMPARE(column(TrackTable::Size), QStringList({size}));
+    QCOMPARE(shownRows(), QStringList{shown + u" | 16 | 48000"_s});
     QCOMPARE(column(TrackTable::Fullpath), QStringList({QDir::toNativeSeparators(path)}));
 }
 
@@ -340,48 +295,48 @@ void TstForm1::exactSecondsBelowPowersOfTen()
         times << QString::fromLatin1(track.time);
         seconds << QString::fromLatin1(track.seconds);
         elapsed << QString::fromLatin1(track.elapsed);
-        sceneLines << QStringLiteral("Scene Time=") + QString::fromLatin1(track.sceneTime);
-        durationLines << QStringLiteral("Duration=") + QString::fromLatin1(track.time);
+        sceneLines << u"Scene Time="_s + QString::fromLatin1(track.sceneTime);
+        durationLines << u"Duration="_s + QString::fromLatin1(track.time);
     }
 
     drop(paths);
     QCOMPARE(column(TrackTable::Time), times);
     QCOMPARE(column(TrackTable::Seconds), seconds);
     QCOMPARE(column(TrackTable::Elapsed), elapsed);
-    QCOMPARE(labelText("sokyokusu"), QStringLiteral(" 5"));
-    QCOMPARE(labelText("soujikansu"), QStringLiteral("00:19:09:84"));
-    QCOMPARE(labelText("souflsz"), QStringLiteral("350,777,751"));
+    QCOMPARE(labelText("sokyokusu"), u" 5"_s);
+    QCOMPARE(labelText("soujikansu"), u"00:19:09:84"_s);
+    QCOMPARE(labelText("souflsz"), u"350,777,751"_s);
 
     press("jikkou");
-    QFile project(QDir(programDir()).filePath(QStringLiteral("MyProject.qvp")));
+    QFile project(QDir(programDir()).filePath(u"MyProject.qvp"_s));
     QVERIFY(project.open(QIODevice::ReadOnly));
-    const QStringList lines = QString::fromLatin1(project.readAll()).split(QStringLiteral("\r\n"));
-    QCOMPARE(lines.filter(QStringLiteral("Scene Time=")), sceneLines);
-    QCOMPARE(lines.filter(QStringLiteral("Duration=")), durationLines);
+    const QStringList lines = QString::fromLatin1(project.readAll()).split(u"\r\n"_s);
+    QCOMPARE(lines.filter(u"Scene Time="_s), sceneLines);
+    QCOMPARE(lines.filter(u"Duration="_s), durationLines);
 }
 
 void TstForm1::notWaveStopsDrop()
 {
     WavShape notWave = pcmShape(16, 48000, 2, 1920);
     notWave.formType = QByteArrayLiteral("AVI ");
-    const QString first = wav16(QStringLiteral("first.wav"), 250);
-    const QString bad = wav(QStringLiteral("Bad.wav"), notWave);
-    const QString third = wav16(QStringLiteral("third.wav"), 100);
+    const QString first = wav16(u"first.wav"_s, 250);
+    const QString bad = wav(u"Bad.wav"_s, notWave);
+    const QString third = wav16(u"third.wav"_s, 100);
 
     closeNextMessageBox();
     drop({first, bad, third});
 
     QCOMPARE(boxes().size(), 1);
-    QCOMPARE(boxes().first().title, QStringLiteral(u"エラー"));
-    QCOMPARE(boxes().first().text, QStringLiteral(u"bad.wav　は、Wavデータではありません！"));
+    QCOMPARE(boxes().first().title, u"エラー"_s);
+    QCOMPARE(boxes().first().text, u"bad.wav　は、Wavデータではありません！"_s);
     QCOMPARE(boxes().first().icon, QMessageBox::Critical);
     QCOMPARE(boxes().first().buttonCount, 1);
 
     // The first row stays with its start time and the totals count it; the third is never looked at.
-    QCOMPARE(column(TrackTable::Name), QStringList({QStringLiteral("first.wav")}));
-    QCOMPARE(column(TrackTable::Elapsed), QStringList({QStringLiteral("0")}));
-    QCOMPARE(labelText("sokyokusu"), QStringLiteral(" 1"));
-    QCOMPARE(labelText("soujikansu"), QStringLiteral("00:00:02:50"));
+    QCOMPARE(column(TrackTable::Name), QStringList({u"first.wav"_s}));
+    QCOMPARE(column(TrackTable::Elapsed), QStringList({u"0"_s}));
+    QCOMPARE(labelText("sokyokusu"), u" 1"_s);
+    QCOMPARE(labelText("soujikansu"), u"00:00:02:50"_s);
     QCOMPARE(statusText(), ErrorText);
     QVERIFY(button("jikkou")->isEnabled());
 }
@@ -389,17 +344,17 @@ void TstForm1::notWaveStopsDrop()
 void TstForm1::notPcmStopsDrop()
 {
     // A rejected drop still judges the rows it kept: the 44.1 kHz row disables Create.
-    const QString cd = wav(QStringLiteral("cd.wav"), pcmShape(16, 44100, 2, 17640));
+    const QString cd = wav(u"cd.wav"_s, pcmShape(16, 44100, 2, 17640));
     WavShape floatShape = pcmShape(32, 48000, 2, 3840);
     floatShape.formatTag = 3;
-    const QString notPcm = wav(QStringLiteral("float.wav"), floatShape);
+    const QString notPcm = wav(u"float.wav"_s, floatShape);
 
     closeNextMessageBox();
-    drop({cd, notPcm, wav16(QStringLiteral("after.wav"), 100)});
+    drop({cd, notPcm, wav16(u"after.wav"_s, 100)});
 
     QCOMPARE(boxes().size(), 0);
-    QCOMPARE(column(TrackTable::Name), QStringList({QStringLiteral("cd.wav")}));
-    QCOMPARE(column(TrackTable::Elapsed), QStringList({QStringLiteral("0")}));
+    QCOMPARE(column(TrackTable::Name), QStringList({u"cd.wav"_s}));
+    QCOMPARE(column(TrackTable::Elapsed), QStringList({u"0"_s}));
     QCOMPARE(statusText(), ErrorText);
     QVERIFY(!button("jikkou")->isEnabled());
 }
@@ -417,8 +372,7 @@ void TstForm1::formatJudgement_data()
     QTest::newRow("mono 16/48000 passes") << Formats{{16, 48000, 1}} << true << ReadyText;
     QTest::newRow("mixed 48016 and 96024 pass here") << Formats{{16, 48000, 2}, {24, 96000, 2}} << true << ReadyText;
     QTest::newRow("44116 alone disables") << Formats{{16, 44100, 2}} << false << NotDvdText;
-    QTest::newRow("44116 after good rows disables")
-        << Formats{{16, 48000, 2}, {24, 48000, 2}, {16, 44100, 2}} << false << NotDvdText;
+    QTest::newRow("44116 last") << Formats{{16, 48000, 2}, {24, 48000, 2}, {16, 44100, 2}} << false << NotDvdText;
     QTest::newRow("16/96000 disables") << Formats{{16, 96000, 2}} << false << NotDvdText;
 }
 
@@ -433,7 +387,7 @@ void TstForm1::formatJudgement()
         const int bits = format.at(0);
         const int rate = format.at(1);
         const int channels = format.at(2);
-        paths.append(wav(QStringLiteral("f%1.wav").arg(paths.size()),
+        paths.append(wav(u"f%1.wav"_s.arg(paths.size()),
                          pcmShape(qint16(bits), rate, quint16(channels), rate / 10 * channels * bits / 8)));
     }
     drop(paths);
@@ -445,12 +399,12 @@ void TstForm1::formatJudgement()
 void TstForm1::textDropRefreshesTotals()
 {
     QMimeData text;
-    text.setText(QStringLiteral("/tmp/not-a-url.wav"));
+    text.setText(u"/tmp/not-a-url.wav"_s);
     dropData(&window(), text);
 
     QCOMPARE(column(TrackTable::Name), QStringList());
-    QCOMPARE(labelText("sokyokusu"), QStringLiteral(" 0"));
-    QCOMPARE(labelText("soujikansu"), QStringLiteral("00:00:00:00"));
+    QCOMPARE(labelText("sokyokusu"), u" 0"_s);
+    QCOMPARE(labelText("soujikansu"), u"00:00:00:00"_s);
     QCOMPARE(labelText("souflsz"), QString());
     QCOMPARE(statusText(), ReadyText);
     QVERIFY(button("jikkou")->isEnabled());
@@ -461,11 +415,12 @@ void TstForm1::dropNeverMovesFiles_data()
     QTest::addColumn<int>("offered");
     QTest::addColumn<int>("proposed");
     QTest::addColumn<int>("answered");
-    QTest::newRow("copy or move, Shift proposes move -> copy")
-        << int(Qt::CopyAction | Qt::MoveAction) << int(Qt::MoveAction) << int(Qt::CopyAction);
-    QTest::newRow("link or move -> link")
-        << int(Qt::LinkAction | Qt::MoveAction) << int(Qt::MoveAction) << int(Qt::LinkAction);
-    QTest::newRow("move only -> not allowed") << int(Qt::MoveAction) << int(Qt::MoveAction) << int(Qt::IgnoreAction);
+    const int copy = Qt::CopyAction;
+    const int move = Qt::MoveAction;
+    const int link = Qt::LinkAction;
+    QTest::newRow("copy or move, Shift proposes move -> copy") << (copy | move) << move << copy;
+    QTest::newRow("link or move -> link") << (link | move) << move << link;
+    QTest::newRow("move only -> not allowed") << move << move << int(Qt::IgnoreAction);
 }
 
 // The source deletes what it handed over when the target answers "moved"; the files must stay.
@@ -475,7 +430,7 @@ void TstForm1::dropNeverMovesFiles()
     QFETCH(int, proposed);
     QFETCH(int, answered);
     QMimeData data;
-    data.setUrls({QUrl::fromLocalFile(wav16(QStringLiteral("keep.wav"), 150))});
+    data.setUrls({QUrl::fromLocalFile(wav16(u"keep.wav"_s, 150))});
 
     // While the drag moves, the pointer shows what the drop will do: a refused drag shows "not allowed".
     const bool allowed = answered != Qt::IgnoreAction;
@@ -490,7 +445,7 @@ void TstForm1::dropNeverMovesFiles()
     if (!allowed) {
         // No drop follows a refused drag: nothing is taken, and the file stays where it is.
         QCOMPARE(column(TrackTable::Name), QStringList());
-        QVERIFY(QFile::exists(filePath(QStringLiteral("keep.wav"))));
+        QVERIFY(QFile::exists(filePath(u"keep.wav"_s)));
         return;
     }
     QCOMPARE(int(enter.dropAction()), answered);
@@ -501,12 +456,12 @@ void TstForm1::dropNeverMovesFiles()
     QApplication::sendEvent(list(TrackTable::Name)->viewport(), &drop);
     QVERIFY(drop.isAccepted());
     QCOMPARE(int(drop.dropAction()), answered);
-    QCOMPARE(column(TrackTable::Name), QStringList{QStringLiteral("keep.wav")});
+    QCOMPARE(column(TrackTable::Name), QStringList{u"keep.wav"_s});
 }
 
 void TstForm1::rowLimit()
 {
-    const QString path = wav16(QStringLiteral("tiny.wav"), 1);
+    const QString path = wav16(u"tiny.wav"_s, 1);
     drop(QStringList(32766, path));
     QCOMPARE(column(TrackTable::Name).size(), 32766);
     QCOMPARE(statusText(), ReadyText);
@@ -514,8 +469,8 @@ void TstForm1::rowLimit()
     // Two more files: the first fills the table, the second is refused with the limit text.
     drop({path, path});
     QCOMPARE(list(TrackTable::Name)->model()->rowCount(), 32767);
-    QCOMPARE(labelText("sokyokusu"), QStringLiteral(" 32767"));
-    QCOMPARE(statusText(), QStringLiteral(u"曲数が上限(32767曲)に達しました"));
+    QCOMPARE(labelText("sokyokusu"), u" 32767"_s);
+    QCOMPARE(statusText(), u"曲数が上限(32767曲)に達しました"_s);
     QVERIFY(button("jikkou")->isEnabled());
 }
 
@@ -527,26 +482,16 @@ void TstForm1::editing_data()
     QTest::addColumn<QStringList>("elapsed");
     QTest::addColumn<int>("selected"); // the row selected afterwards in List1, List2 and List3
 
-    const QStringList abc{QStringLiteral("a.wav"), QStringLiteral("b.wav"), QStringLiteral("c.wav")};
-    const QStringList abcElapsed{QStringLiteral("0"), QStringLiteral("1.5"), QStringLiteral("3.75")};
-    QTest::newRow("up on the second row")
-        << QStringLiteral("itemup") << 1
-        << QStringList{QStringLiteral("b.wav"), QStringLiteral("a.wav"), QStringLiteral("c.wav")}
-        << QStringList{QStringLiteral("0"), QStringLiteral("2.25"), QStringLiteral("3.75")} << 0;
-    QTest::newRow("down on the second row")
-        << QStringLiteral("itemdown") << 1
-        << QStringList{QStringLiteral("a.wav"), QStringLiteral("c.wav"), QStringLiteral("b.wav")}
-        << QStringList{QStringLiteral("0"), QStringLiteral("1.5"), QStringLiteral("2.25")} << 2;
-    QTest::newRow("up on the first row moves nothing") << QStringLiteral("itemup") << 0 << abc << abcElapsed << 0;
-    QTest::newRow("down on the last row moves nothing") << QStringLiteral("itemdown") << 2 << abc << abcElapsed << 2;
-    QTest::newRow("up without selection moves nothing") << QStringLiteral("itemup") << -1 << abc << abcElapsed << -1;
-    QTest::newRow("down without selection moves nothing")
-        << QStringLiteral("itemdown") << -1 << abc << abcElapsed << -1;
-    QTest::newRow("delete the second row leaves no selection")
-        << QStringLiteral("itemdel") << 1 << QStringList{QStringLiteral("a.wav"), QStringLiteral("c.wav")}
-        << QStringList{QStringLiteral("0"), QStringLiteral("1.5")} << -1;
-    QTest::newRow("delete without selection does nothing")
-        << QStringLiteral("itemdel") << -1 << abc << abcElapsed << -1;
+    const QStringList abc = words(u"a.wav b.wav c.wav"_s);
+    const QStringList abcElapsed = words(u"0 1.5 3.75"_s);
+    QTest::newRow("up on row 2") << u"itemup"_s << 1 << words(u"b.wav a.wav c.wav"_s) << words(u"0 2.25 3.75"_s) << 0;
+    QTest::newRow("down on 2") << u"itemdown"_s << 1 << words(u"a.wav c.wav b.wav"_s) << words(u"0 1.5 2.25"_s) << 2;
+    QTest::newRow("up on the first row moves nothing") << u"itemup"_s << 0 << abc << abcElapsed << 0;
+    QTest::newRow("down on the last row moves nothing") << u"itemdown"_s << 2 << abc << abcElapsed << 2;
+    QTest::newRow("up without selection moves nothing") << u"itemup"_s << -1 << abc << abcElapsed << -1;
+    QTest::newRow("down without selection moves nothing") << u"itemdown"_s << -1 << abc << abcElapsed << -1;
+    QTest::newRow("delete row 2") << u"itemdel"_s << 1 << words(u"a.wav c.wav"_s) << words(u"0 1.5"_s) << -1;
+    QTest::newRow("delete without selection does nothing") << u"itemdel"_s << -1 << abc << abcElapsed << -1;
 }
 
 void TstForm1::editing()
@@ -557,8 +502,7 @@ void TstForm1::editing()
     QFETCH(QStringList, elapsed);
     QFETCH(int, selected);
 
-    drop(
-        {wav16(QStringLiteral("a.wav"), 150), wav16(QStringLiteral("b.wav"), 225), wav16(QStringLiteral("c.wav"), 75)});
+    drop({wav16(u"a.wav"_s, 150), wav16(u"b.wav"_s, 225), wav16(u"c.wav"_s, 75)});
     if (clickedRow >= 0)
         clickRow(TrackTable::Name, clickedRow);
     press(button.toLatin1().constData());
@@ -571,7 +515,7 @@ void TstForm1::editing()
     QCOMPARE(selectedRow(TrackTable::Name), selected);
     QCOMPARE(selectedRow(TrackTable::Time), selected);
     QCOMPARE(selectedRow(TrackTable::Elapsed), selected);
-    QCOMPARE(labelText("sokyokusu"), QStringLiteral(" %1").arg(names.size()));
+    QCOMPARE(labelText("sokyokusu"), u" %1"_s.arg(names.size()));
 }
 
 void TstForm1::moveOnEmptyTableComputesTotals()
@@ -581,27 +525,27 @@ void TstForm1::moveOnEmptyTableComputesTotals()
     QCOMPARE(statusText(), DropHint);
 
     press("itemup");
-    QCOMPARE(labelText("sokyokusu"), QStringLiteral(" 0"));
-    QCOMPARE(labelText("soujikansu"), QStringLiteral("00:00:00:00"));
+    QCOMPARE(labelText("sokyokusu"), u" 0"_s);
+    QCOMPARE(labelText("soujikansu"), u"00:00:00:00"_s);
     QCOMPARE(labelText("souflsz"), QString());
     QCOMPARE(statusText(), DropHint); // a move never runs the format check
 }
 
 void TstForm1::deletionJudgesFormatAgain()
 {
-    drop({wav16(QStringLiteral("good.wav"), 100), wav(QStringLiteral("cd.wav"), pcmShape(16, 44100, 2, 17640))});
+    drop({wav16(u"good.wav"_s, 100), wav(u"cd.wav"_s, pcmShape(16, 44100, 2, 17640))});
     QVERIFY(!button("jikkou")->isEnabled());
 
     // Moving the bad row does not change the judgement; deleting it does.
     clickRow(TrackTable::Name, 1);
     press("itemup");
-    QCOMPARE(column(TrackTable::Name).first(), QStringLiteral("cd.wav"));
+    QCOMPARE(column(TrackTable::Name).first(), u"cd.wav"_s);
     QVERIFY(!button("jikkou")->isEnabled());
     QCOMPARE(statusText(), NotDvdText);
 
     clickRow(TrackTable::Name, 0);
     press("itemdel");
-    QCOMPARE(column(TrackTable::Name), QStringList({QStringLiteral("good.wav")}));
+    QCOMPARE(column(TrackTable::Name), QStringList({u"good.wav"_s}));
     QVERIFY(button("jikkou")->isEnabled());
     QCOMPARE(statusText(), ReadyText);
 
@@ -609,15 +553,14 @@ void TstForm1::deletionJudgesFormatAgain()
     clickRow(TrackTable::Name, 0);
     press("itemdel");
     QCOMPARE(column(TrackTable::Name), QStringList());
-    QCOMPARE(labelText("sokyokusu"), QStringLiteral(" 0"));
+    QCOMPARE(labelText("sokyokusu"), u" 0"_s);
     QVERIFY(button("jikkou")->isEnabled());
     QCOMPARE(statusText(), ReadyText);
 }
 
 void TstForm1::selectionSync()
 {
-    drop(
-        {wav16(QStringLiteral("a.wav"), 150), wav16(QStringLiteral("b.wav"), 225), wav16(QStringLiteral("c.wav"), 75)});
+    drop({wav16(u"a.wav"_s, 150), wav16(u"b.wav"_s, 225), wav16(u"c.wav"_s, 75)});
 
     clickRow(TrackTable::Name, 1);
     for (int c = 0; c < TrackTable::ColumnCount; ++c)
@@ -644,9 +587,9 @@ void TstForm1::selectionSync()
 void TstForm1::scrollSync_data()
 {
     QTest::addColumn<QString>("how");
-    QTest::newRow("scroll bar") << QStringLiteral("bar");
-    QTest::newRow("End key") << QStringLiteral("key");
-    QTest::newRow("wheel") << QStringLiteral("wheel");
+    QTest::newRow("scroll bar") << u"bar"_s;
+    QTest::newRow("End key") << u"key"_s;
+    QTest::newRow("wheel") << u"wheel"_s;
 }
 
 void TstForm1::scrollSync()
@@ -654,14 +597,14 @@ void TstForm1::scrollSync()
     QFETCH(QString, how);
     QStringList paths;
     for (int i = 0; i < 30; ++i)
-        paths.append(wav16(QStringLiteral("s%1.wav").arg(i, 2, 10, QLatin1Char('0')), i + 1));
+        paths.append(wav16(u"s%1.wav"_s.arg(i, 2, 10, QLatin1Char('0')), i + 1));
     drop(paths);
 
     QListView* list1 = list(TrackTable::Name);
     QTRY_VERIFY(list1->verticalScrollBar()->maximum() > 7); // the views lay out new rows lazily
-    if (how == QStringLiteral("bar")) {
+    if (how == u"bar"_s) {
         list1->verticalScrollBar()->setValue(7);
-    } else if (how == QStringLiteral("key")) {
+    } else if (how == u"key"_s) {
         clickRow(TrackTable::Name, 0);
         QTest::keyClick(list1, Qt::Key_End);
     } else {
@@ -690,18 +633,18 @@ void TstForm1::createWrites_data()
 void TstForm1::createWrites()
 {
     QFETCH(bool, titleList);
-    drop({wav16(QStringLiteral("one.wav"), 100), wav16(QStringLiteral("My.Song.wav"), 200)});
+    drop({wav16(u"one.wav"_s, 100), wav16(u"My.Song.wav"_s, 200)});
     if (titleList)
-        QTest::mouseClick(window().findChild<QLabel*>(QStringLiteral("Label14")), Qt::LeftButton);
+        QTest::mouseClick(window().findChild<QLabel*>(u"Label14"_s), Qt::LeftButton);
 
     press("jikkou");
 
-    QCOMPARE(statusText(), QStringLiteral(u"処理終了： ") + QDir::toNativeSeparators(programDir()) +
-                               QStringLiteral(u"にMyProject.qvpを作成しました"));
+    QCOMPARE(statusText(),
+             u"処理終了： "_s + QDir::toNativeSeparators(programDir()) + u"にMyProject.qvpを作成しました"_s);
     QCOMPARE(statusLabel()->font().pointSize(), 8);
     QVERIFY(!button("jikkou")->isEnabled());
-    QVERIFY(QFileInfo(QDir(programDir()).filePath(QStringLiteral("MyProject.qvp"))).size() > 0);
-    QFile list(QDir(programDir()).filePath(QStringLiteral("WavList.txt")));
+    QVERIFY(QFileInfo(QDir(programDir()).filePath(u"MyProject.qvp"_s)).size() > 0);
+    QFile list(QDir(programDir()).filePath(u"WavList.txt"_s));
     QCOMPARE(list.exists(), titleList);
     if (titleList) {
         QVERIFY(list.open(QIODevice::ReadOnly));
@@ -712,7 +655,7 @@ void TstForm1::createWrites()
     clickRow(TrackTable::Name, 1);
     press("itemup");
     QVERIFY(!button("jikkou")->isEnabled());
-    drop({wav16(QStringLiteral("three.wav"), 100)});
+    drop({wav16(u"three.wav"_s, 100)});
     QVERIFY(button("jikkou")->isEnabled());
     QCOMPARE(statusText(), ReadyText);
     QCOMPARE(statusLabel()->font().pointSize(), 8);
@@ -720,7 +663,7 @@ void TstForm1::createWrites()
 
 void TstForm1::createRefusesMixedFormats()
 {
-    drop({wav16(QStringLiteral("a.wav"), 100), wav(QStringLiteral("b.wav"), pcmShape(24, 48000, 2, 28800))});
+    drop({wav16(u"a.wav"_s, 100), wav(u"b.wav"_s, pcmShape(24, 48000, 2, 28800))});
     QCOMPARE(statusText(), ReadyText);
 
     press("jikkou");
@@ -741,12 +684,11 @@ void TstForm1::createOnEmptyTableDoesNothing()
 void TstForm1::createFailureKeepsCreateEnabled()
 {
     // A directory where the project file should go makes the write impossible, even for root.
-    QVERIFY(QDir(programDir()).mkdir(QStringLiteral("MyProject.qvp")));
-    drop({wav16(QStringLiteral("a.wav"), 100)});
+    QVERIFY(QDir(programDir()).mkdir(u"MyProject.qvp"_s));
+    drop({wav16(u"a.wav"_s, 100)});
 
     press("jikkou");
-    QCOMPARE(statusText(),
-             QStringLiteral(u"MyProject.qvpを作成できませんでした。フォルダへの書き込みを確認してください"));
+    QCOMPARE(statusText(), u"MyProject.qvpを作成できませんでした。フォルダへの書き込みを確認してください"_s);
     QVERIFY(button("jikkou")->isEnabled());
     QCOMPARE(statusLabel()->font().pointSize(), 10);
 }

@@ -5,7 +5,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QDropEvent>
-#include <QFile>
 #include <QLabel>
 #include <QListView>
 #include <QMimeData>
@@ -15,6 +14,10 @@
 #include <QUrl>
 #include <QtTest>
 
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
 namespace {
 
 // The object name's number of the list that shows each column, in TrackTable::Column order.
@@ -22,11 +25,16 @@ constexpr int ListNumbers[TrackTable::ColumnCount] = {1, 2, 7, 3, 4, 5, 6, 8};
 
 } // namespace
 
-void WindowFixture::startWindow()
+void WindowFixture::initTestCase()
+{
+    QLocale::setDefault(QLocale::c());
+}
+
+void WindowFixture::init()
 {
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
-    m_programDir = m_dir->filePath(QStringLiteral("program"));
+    m_programDir = m_dir->filePath(u"program"_s);
     QVERIFY(QDir().mkpath(m_programDir));
     m_boxes.clear();
     m_window = std::make_unique<Form1>(m_programDir);
@@ -35,7 +43,7 @@ void WindowFixture::startWindow()
     QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
 }
 
-void WindowFixture::stopWindow()
+void WindowFixture::cleanup()
 {
     m_window.reset();
     m_dir.reset();
@@ -61,12 +69,6 @@ QString WindowFixture::wav(const QString& name, const WavShape& shape)
     if (!writeWav(path, shape))
         qFatal("cannot write a test file");
     return path;
-}
-
-QByteArray WindowFixture::fileBytes(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
 }
 
 QString WindowFixture::wav16(const QString& name, int hundredths)
@@ -118,7 +120,7 @@ void WindowFixture::closeNextMessageBox()
 
 QListView* WindowFixture::list(TrackTable::Column column) const
 {
-    return m_window->findChild<QListView*>(QStringLiteral("List") + QString::number(ListNumbers[column]));
+    return m_window->findChild<QListView*>(u"List"_s + QString::number(ListNumbers[column]));
 }
 
 QStringList WindowFixture::column(TrackTable::Column column) const
@@ -128,6 +130,24 @@ QStringList WindowFixture::column(TrackTable::Column column) const
     for (int row = 0; row < view->model()->rowCount(); ++row)
         texts.append(view->model()->index(row, view->modelColumn()).data().toString());
     return texts;
+}
+
+QStringList WindowFixture::shownRows() const
+{
+    QList<QStringList> columns;
+    qsizetype rowCount = 0;
+    for (int c = TrackTable::Name; c <= TrackTable::Rate; ++c) {
+        columns.append(column(TrackTable::Column(c)));
+        rowCount = std::max(rowCount, columns.last().size());
+    }
+    QStringList rows;
+    for (qsizetype row = 0; row < rowCount; ++row) {
+        QStringList texts;
+        for (const QStringList& shown : columns)
+            texts.append(row < shown.size() ? shown.at(row) : u"<none>"_s);
+        rows.append(texts.join(u" | "_s));
+    }
+    return rows;
 }
 
 int WindowFixture::selectedRow(TrackTable::Column column) const
@@ -162,14 +182,14 @@ QString WindowFixture::labelText(const char* name) const
 
 QLabel* WindowFixture::statusLabel() const
 {
-    const auto* bar = m_window->findChild<QStatusBar*>(QStringLiteral("StatusBar1"));
+    const auto* bar = m_window->findChild<QStatusBar*>(u"StatusBar1"_s);
     return bar ? bar->findChild<QLabel*>() : nullptr;
 }
 
 QString WindowFixture::statusText() const
 {
     const QLabel* status = statusLabel();
-    return status ? status->text() : QStringLiteral("<no status label>");
+    return status ? status->text() : u"<no status label>"_s;
 }
 
 QPushButton* WindowFixture::button(const char* name) const
