@@ -4,10 +4,10 @@
 
 #include "audiosource.h"
 #include "chunkwalk.h"
+#include "convert/texts.h"
 #include "pcmlayout.h"
 #include "quantizer.h"
 #include "resampler.h"
-#include "texts.h"
 
 #include <QDir>
 #include <QFile>

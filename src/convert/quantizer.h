@@ -7,8 +7,8 @@
 class Quantizer
 {
 public:
-    // dither is used only at 16 bits; seed makes the dither repeatable.
-    Quantizer(int bits, bool dither, quint64 seed = 0x5452454D56414C45);
+    // dither is used only at 16 bits; seed (a conversion job's) makes the dither repeatable.
+    Quantizer(int bits, bool dither, quint64 seed);
 
     int bytesPerSample() const { return m_bits / 8; }
     // samples doubles into samples * bytesPerSample() bytes at out.

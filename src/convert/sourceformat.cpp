@@ -1,20 +1,15 @@
 // The dialog's text for a source's format.
 #include "sourceformat.h"
 
-#include "texts.h"
+#include "convert/texts.h"
+#include "intake/numbertexts.h"
 
 namespace {
 
 // 44100 -> "44.1", 48000 -> "48", 22050 -> "22.05": exact, since a rate is an integer of Hz.
 QString kiloHertzText(qint32 rate)
 {
-    QString text = QString::number(rate / 1000);
-    QString fraction = QString::number(rate % 1000).rightJustified(3, QLatin1Char('0'));
-    while (fraction.endsWith(QLatin1Char('0')))
-        fraction.chop(1);
-    if (!fraction.isEmpty())
-        text += QLatin1Char('.') + fraction;
-    return text;
+    return QString::number(rate / 1000) + thousandthsFraction(rate);
 }
 
 } // namespace
