@@ -211,7 +211,7 @@ void ConvertDialog::updateButtons()
     const QString caption = converting ? WindowTexts::ConvertStop : WindowTexts::ConvertStart;
     m_start->setText(caption);
     m_start->setAccessibleName(caption);
-    m_start->setEnabled(converting || m_list.hasWork());
+    m_start->setEnabled(converting ? !m_stopping : m_list.hasWork());
     for (QWidget* control :
          {static_cast<QWidget*>(m_add), static_cast<QWidget*>(m_folder), static_cast<QWidget*>(m_browse)})
         control->setEnabled(!converting);
@@ -259,7 +259,8 @@ void ConvertDialog::onStartClicked()
     }
     // The threads see the request within a block; the button waits for them to report.
     m_runner.cancel();
-    m_start->setEnabled(false);
+    m_stopping = true;
+    updateButtons();
 }
 
 void ConvertDialog::startConversion()
@@ -274,6 +275,7 @@ void ConvertDialog::startConversion()
 
 void ConvertDialog::finishConversion()
 {
+    m_stopping = false;
     const QList<ConvertedFile> converted = m_list.finishRun(m_runner.results());
     if (!converted.isEmpty()) {
         m_list.setIntakeReasons(applyConversions(*m_table, converted));

@@ -68,6 +68,7 @@ private:
     TrackTable* m_table;
     ConversionList m_list;
     bool m_folderChosen = false;
+    bool m_stopping = false; // a stop was asked for and the run has not ended yet
 
     QTreeView* m_files = nullptr;
     QPushButton* m_add = nullptr;
