@@ -1,4 +1,4 @@
-// Bits, rates and channel limits of the DVD-Video LPCM targets, and the default choice.
+// Bits, rates and channel limits of the DVD-Video LPCM targets, and the choice a set starts with.
 #include "dvdtarget.h"
 
 #include "convert/texts.h"
@@ -56,7 +56,7 @@ std::optional<DvdTarget> dvdTargetOf(int bits, qint32 rate, bool isFloat)
     return std::nullopt;
 }
 
-DvdTarget defaultTarget(const SourceFormat& first)
+DvdTarget startTarget(const SourceFormat& first)
 {
     if (const std::optional<DvdTarget> own = dvdTargetOf(first.bits, first.rate, first.isFloat))
         return *own;

@@ -25,10 +25,11 @@ int targetMaxChannels(DvdTarget target);
 // The target with exactly these bits and rate, if there is one.
 std::optional<DvdTarget> dvdTargetOf(int bits, qint32 rate, bool isFloat = false);
 
-// The target the dialog starts with, from the first file: its own format when that is a DVD one;
-// else 24/96 for a 24-bit source at 88.2 kHz or more, 24/48 for another 24-bit or a float source,
-// 16/48 for anything else.
-DvdTarget defaultTarget(const SourceFormat& first);
+// The target a set of files starts with, from the first file (the table's first row, else the first
+// file added to an empty list; an unreadable one counts as an empty format): its own format when
+// that is a DVD one, so the set is made like it; else 24/96 for a 24-bit source at 88.2 kHz or more,
+// 24/48 for another 24-bit or a float source, 16/48 for anything else.
+DvdTarget startTarget(const SourceFormat& first);
 
 // The sample rates a source may have: below or above them a header is damaged or the audio is not
 // worth a DVD, and every buffer of the conversion is sized for ratios within these bounds.

@@ -38,6 +38,17 @@ inline const QString FolderFailed = QStringLiteral(u"出力先フォルダ %1 �
 inline const QString WriteFailed = QStringLiteral(u"出力先フォルダ %1 に書き込めません。");
 inline const QString Cancelled = QStringLiteral(u"中止しました。");
 
+// The columns of the list of files to convert.
+inline const QString FileColumn = QStringLiteral(u"ファイル");
+inline const QString FormatColumn = QStringLiteral(u"見つかった形式");
+inline const QString StateColumn = QStringLiteral(u"状態");
+
+// The format column while a file's header is being read, and when reading it did not end in time.
+inline const QString FormatReading = QStringLiteral(u"読み込み中");
+inline const QString FormatNotAnswering = QStringLiteral(u"応答しません");
+// Why a file whose reading did not end in time is not converted.
+inline const QString NotAnswering = QStringLiteral(u"ファイルの読み込みが数秒たっても終わらないため変換できません。");
+
 // A file's state in the list of files to convert.
 inline const QString StateWaiting = QStringLiteral(u"待機中");
 inline const QString StateRunning = QStringLiteral(u"変換中");
@@ -45,6 +56,8 @@ inline const QString StateConverted = QStringLiteral(u"変換しました");
 inline const QString StateHeaderOnly = QStringLiteral(u"ヘッダーを書き直しました");
 inline const QString StateFailed = QStringLiteral(u"変換できません");
 inline const QString StateCancelled = QStringLiteral(u"中止");
+// Joins a file's state with the reason it was not converted or did not reach the table.
+inline const QString ReasonJoin = QStringLiteral(u"：");
 // Added to a converted file's state when samples had to be clipped.
 inline const QString ClippedNote = QStringLiteral(u"(%1サンプルがクリップしました)");
 } // namespace ConvertTexts

@@ -1,9 +1,8 @@
 #include "convertdialog.h"
 
-#include "convert/audiosource.h"
-#include "convert/texts.h"
 #include "dropaction.h"
 #include "intake/dropintake.h"
+#include "table/tableconversion.h"
 #include "table/tracktable.h"
 #include "window/texts.h"
 
@@ -20,20 +19,12 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <QVBoxLayout>
 
-#include <algorithm>
 #include <utility>
 
 namespace {
-
-enum FileColumn
-{
-    FileColumnName,
-    FileColumnFormat,
-    FileColumnState,
-};
 
 constexpr int ProgressSteps = 1000;
 constexpr DvdTarget Targets[] = {DvdTarget::Pcm16_48, DvdTarget::Pcm24_48, DvdTarget::Pcm24_96};
@@ -53,7 +44,8 @@ QString targetObjectName(DvdTarget target)
 
 } // namespace
 
-ConvertDialog::ConvertDialog(TrackTable* table, QWidget* parent) : QDialog(parent), m_table(table)
+ConvertDialog::ConvertDialog(TrackTable* table, QWidget* parent, ConversionList::Probe probe)
+    : QDialog(parent), m_table(table), m_list(std::move(probe))
 {
     setObjectName(WindowTexts::ConvertTitle);
     setWindowTitle(WindowTexts::ConvertTitle);
@@ -63,31 +55,25 @@ ConvertDialog::ConvertDialog(TrackTable* table, QWidget* parent) : QDialog(paren
 
     // Every signal comes from a worker thread and is queued to this one, so the window stays
     // responsive and every control is touched by its own thread only.
-    connect(&m_runner, &ConvertRunner::fileStarted, this, [this](int job) {
-        if (m_converting)
-            showState(m_run.at(job), ConvertTexts::StateRunning);
-    });
-    connect(&m_runner, &ConvertRunner::fileFinished, this, [this](int job, const ConvertResult& result) {
-        if (!m_converting)
-            return;
-        m_items[m_run.at(job)].result = result;
-        showState(m_run.at(job), stateOf(m_items.at(m_run.at(job))));
-    });
+    connect(&m_runner, &ConvertRunner::fileStarted, &m_list, &ConversionList::setJobStarted);
+    connect(&m_runner, &ConvertRunner::fileFinished, &m_list, &ConversionList::setJobResult);
     connect(&m_runner, &ConvertRunner::progress, this, [this](double fraction) {
-        if (m_converting)
+        if (isConverting())
             m_progress->setValue(int(fraction * ProgressSteps + 0.5));
     });
     connect(&m_runner, &ConvertRunner::finished, this, [this] {
-        if (m_converting)
+        if (isConverting())
             finishConversion();
     });
 
-    // The set is made like the first row when that is a DVD-Video format; else the first file decides.
-    const SourceFormat first = m_table->rowCount() > 0
-                                   ? probeFile(m_table->text(TrackTable::Fullpath, 0)).value_or(SourceFormat())
-                                   : SourceFormat();
-    setTarget(startTarget(*m_table, first));
-    offerTableRows();
+    connect(&m_list, &ConversionList::targetChanged, this, &ConvertDialog::showTarget);
+    // The folder follows the first file and the buttons what is left to do, whatever changed the list.
+    connect(&m_list, &ConversionList::rowsInserted, this, &ConvertDialog::listChanged);
+    connect(&m_list, &ConversionList::rowsRemoved, this, &ConvertDialog::listChanged);
+    connect(&m_list, &ConversionList::dataChanged, this, &ConvertDialog::listChanged);
+    m_list.setTableSources(tableSources(*m_table));
+    showTarget(m_list.target());
+    listChanged();
 }
 
 ConvertDialog::~ConvertDialog()
@@ -128,16 +114,15 @@ void ConvertDialog::buildControls()
     auto* layout = new QVBoxLayout(this);
 
     m_add = addButton("addFiles", WindowTexts::ConvertAdd, WindowTexts::ConvertAddDescription);
-    m_files = new QTreeWidget(this);
+    m_files = new QTreeView(this);
     describe(m_files, "convertFiles", WindowTexts::ConvertFiles, WindowTexts::ConvertFilesDescription);
-    m_files->setHeaderLabels(
-        {WindowTexts::ConvertFileColumn, WindowTexts::ConvertFormatColumn, WindowTexts::ConvertStateColumn});
+    m_files->setModel(&m_list);
     m_files->setRootIsDecorated(false);
     m_files->setUniformRowHeights(true);
     m_files->setSelectionMode(QAbstractItemView::NoSelection);
     m_files->header()->setStretchLastSection(true);
-    m_files->setColumnWidth(FileColumnName, 240);
-    m_files->setColumnWidth(FileColumnFormat, 170);
+    m_files->setColumnWidth(ConversionList::FileColumn, 240);
+    m_files->setColumnWidth(ConversionList::FormatColumn, 170);
     // The caption names the list below it; the add button sits at the caption's end.
     auto* filesRow = new QHBoxLayout;
     filesRow->addWidget(addCaption(WindowTexts::ConvertFiles, m_files));
@@ -202,140 +187,58 @@ void ConvertDialog::buildControls()
     resize(720, 440);
 }
 
-ConvertDialog::Item ConvertDialog::makeItem(const ConversionSource& source) const
-{
-    const std::optional<SourceFormat> format = probeFile(source.path);
-    return Item{source, format ? formatText(*format) : QString(), std::nullopt, QString()};
-}
-
 DvdTarget ConvertDialog::target() const
 {
     return DvdTarget(m_targets->checkedId());
 }
 
-void ConvertDialog::setTarget(DvdTarget target)
+void ConvertDialog::showTarget(DvdTarget target)
 {
     m_targets->button(int(target))->setChecked(true);
 }
 
-// The table's rows in another format than the target, in table order, then the files added here.
-// Rows offered for an earlier target and never converted give way; rows tried already stay.
-void ConvertDialog::offerTableRows()
-{
-    QList<Item> tableItems;
-    QList<Item> added;
-    for (const Item& item : std::as_const(m_items)) {
-        if (item.source.tableRow < 0)
-            added.append(item);
-        else if (item.result)
-            tableItems.append(item);
-    }
-    for (const ConversionSource& source : rowsToConvert(*m_table, target())) {
-        const bool listed = std::any_of(tableItems.cbegin(), tableItems.cend(),
-                                        [&](const Item& item) { return item.source.tableRow == source.tableRow; });
-        if (!listed)
-            tableItems.append(makeItem(source));
-    }
-    std::stable_sort(tableItems.begin(), tableItems.end(),
-                     [](const Item& a, const Item& b) { return a.source.tableRow < b.source.tableRow; });
-    m_items = tableItems + added;
-    showItems();
-    updateDefaults();
-}
-
-void ConvertDialog::addFiles(const QStringList& paths)
-{
-    if (m_converting)
-        return;
-    const bool wasEmpty = m_items.isEmpty();
-    for (const QString& path : paths) {
-        const QString native = QDir::toNativeSeparators(path);
-        const bool listed =
-            std::any_of(m_items.cbegin(), m_items.cend(), [&](const Item& item) { return item.source.path == native; });
-        if (!listed)
-            m_items.append(makeItem({native, -1}));
-    }
-    // With nothing offered from the table, the first file added chooses the target as a first row would.
-    if (wasEmpty && !m_items.isEmpty() && !m_targetChosen)
-        setTarget(startTarget(*m_table, probeFile(m_items.first().source.path).value_or(SourceFormat())));
-    showItems();
-    updateDefaults();
-}
-
-void ConvertDialog::showItems()
-{
-    m_files->clear();
-    for (const Item& item : std::as_const(m_items)) {
-        auto* row = new QTreeWidgetItem(m_files);
-        row->setText(FileColumnName, QFileInfo(item.source.path).fileName());
-        row->setToolTip(FileColumnName, item.source.path);
-        row->setData(FileColumnName, Qt::AccessibleDescriptionRole, item.source.path);
-        row->setText(FileColumnFormat, item.format);
-        row->setText(FileColumnState, stateOf(item));
-        row->setToolTip(FileColumnState, stateOf(item));
-    }
-    updateButtons();
-}
-
-void ConvertDialog::showState(int item, const QString& state)
-{
-    if (QTreeWidgetItem* row = m_files->topLevelItem(item)) {
-        row->setText(FileColumnState, state);
-        row->setToolTip(FileColumnState, state);
-    }
-}
-
-QString ConvertDialog::stateOf(const Item& item) const
-{
-    if (!item.result)
-        return ConvertTexts::StateWaiting;
-    QString state = item.result->stateText();
-    const bool failed = item.result->outcome == ConvertResult::Outcome::Refused ||
-                        item.result->outcome == ConvertResult::Outcome::Failed;
-    const QString reason = failed ? item.result->reason : item.reason;
-    if (!reason.isEmpty())
-        state += WindowTexts::ReasonJoin + reason;
-    return state;
-}
-
-// Until the user picks them, the folder follows the first file and the target stays as chosen at the start.
-void ConvertDialog::updateDefaults()
+// Until the user picks one, the folder follows the first file.
+void ConvertDialog::listChanged()
 {
     if (!m_folderChosen)
-        m_folder->setText(m_items.isEmpty() ? QString()
-                                            : QDir::toNativeSeparators(defaultOutputDir(m_items.first().source.path)));
+        m_folder->setText(QDir::toNativeSeparators(m_list.defaultFolder()));
+    updateButtons();
 }
 
 void ConvertDialog::updateButtons()
 {
-    const bool pending = std::any_of(m_items.cbegin(), m_items.cend(), [](const Item& item) { return !item.done(); });
-    const QString caption = m_converting ? WindowTexts::ConvertStop : WindowTexts::ConvertStart;
+    const bool converting = isConverting();
+    const QString caption = converting ? WindowTexts::ConvertStop : WindowTexts::ConvertStart;
     m_start->setText(caption);
     m_start->setAccessibleName(caption);
-    m_start->setEnabled(m_converting || pending);
+    m_start->setEnabled(converting ? !m_stopping : m_list.hasWork());
     for (QWidget* control :
          {static_cast<QWidget*>(m_add), static_cast<QWidget*>(m_folder), static_cast<QWidget*>(m_browse)})
-        control->setEnabled(!m_converting);
+        control->setEnabled(!converting);
     for (QAbstractButton* choice : m_targets->buttons())
-        choice->setEnabled(!m_converting);
+        choice->setEnabled(!converting);
 }
 
 QString ConvertDialog::outputFolder() const
 {
-    const QString folder = m_folder->text().trimmed();
-    return folder.isEmpty() && !m_items.isEmpty() ? defaultOutputDir(m_items.first().source.path)
-                                                  : QDir::fromNativeSeparators(folder);
+    return m_list.outputFolder(m_folder->text());
 }
 
 void ConvertDialog::onTargetClicked()
 {
-    m_targetChosen = true;
-    offerTableRows();
+    m_list.chooseTarget(target());
+}
+
+void ConvertDialog::addFiles(const QStringList& paths)
+{
+    if (!isConverting())
+        m_list.addFiles(paths);
 }
 
 void ConvertDialog::onAddClicked()
 {
-    const QString start = m_items.isEmpty() ? QString() : QFileInfo(m_items.last().source.path).absolutePath();
+    const int rows = m_list.rowCount();
+    const QString start = rows == 0 ? QString() : QFileInfo(m_list.source(rows - 1).path).absolutePath();
     addFiles(QFileDialog::getOpenFileNames(this, WindowTexts::ConvertAddTitle, start, WindowTexts::ConvertAddFilter));
 }
 
@@ -350,68 +253,42 @@ void ConvertDialog::onBrowseClicked()
 
 void ConvertDialog::onStartClicked()
 {
-    if (!m_converting) {
+    if (!isConverting()) {
         startConversion();
         return;
     }
     // The threads see the request within a block; the button waits for them to report.
     m_runner.cancel();
-    m_start->setEnabled(false);
+    m_stopping = true;
+    updateButtons();
 }
 
 void ConvertDialog::startConversion()
 {
-    QList<ConvertJob> jobs;
-    m_run.clear();
-    const QString folder = outputFolder();
-    for (int k = 0; k < m_items.size(); ++k) {
-        Item& item = m_items[k];
-        if (item.done())
-            continue;
-        item.result.reset();
-        item.reason.clear();
-        m_run.append(k);
-        ConvertJob job;
-        job.sourcePath = item.source.path;
-        job.outputDir = folder;
-        job.target = target();
-        jobs.append(job);
-    }
+    const QList<ConvertJob> jobs = m_list.startRun(m_folder->text());
     if (jobs.isEmpty())
         return;
-    m_converting = true;
     m_progress->setValue(0);
-    showItems();
+    updateButtons();
     m_runner.start(jobs);
 }
 
 void ConvertDialog::finishConversion()
 {
-    m_converting = false;
-    const QList<ConvertResult> results = m_runner.results();
-    QList<ConvertedFile> converted;
-    QList<int> convertedItems;
-    for (qsizetype job = 0; job < m_run.size() && job < results.size(); ++job) {
-        Item& item = m_items[m_run.at(job)];
-        item.result = results.at(job);
-        if (item.done()) {
-            converted.append({item.source, item.result->outputPath});
-            convertedItems.append(m_run.at(job));
-        }
-    }
-    m_run.clear();
+    m_stopping = false;
+    const QList<ConvertedFile> converted = m_list.finishRun(m_runner.results());
     if (!converted.isEmpty()) {
-        const QStringList reasons = applyConversions(*m_table, converted);
-        for (qsizetype k = 0; k < convertedItems.size() && k < reasons.size(); ++k)
-            m_items[convertedItems.at(k)].reason = reasons.at(k);
+        m_list.setIntakeReasons(applyConversions(*m_table, converted));
+        // The copies changed the rows the table offers for another target.
+        m_list.setTableSources(tableSources(*m_table));
         emit tableChanged();
     }
-    showItems();
+    updateButtons();
 }
 
 void ConvertDialog::reject()
 {
-    if (m_converting) {
+    if (isConverting()) {
         m_runner.cancel();
         m_runner.wait();
         finishConversion();
@@ -421,7 +298,7 @@ void ConvertDialog::reject()
 
 void ConvertDialog::dragEnterEvent(QDragEnterEvent* event)
 {
-    if (m_converting)
+    if (isConverting())
         event->ignore();
     else
         takeWithoutMoving(event);
@@ -429,7 +306,7 @@ void ConvertDialog::dragEnterEvent(QDragEnterEvent* event)
 
 void ConvertDialog::dragMoveEvent(QDragMoveEvent* event)
 {
-    if (m_converting)
+    if (isConverting())
         event->ignore();
     else
         takeWithoutMoving(event);
@@ -437,7 +314,7 @@ void ConvertDialog::dragMoveEvent(QDragMoveEvent* event)
 
 void ConvertDialog::dropEvent(QDropEvent* event)
 {
-    if (m_converting) {
+    if (isConverting()) {
         event->ignore();
         return;
     }

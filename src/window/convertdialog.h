@@ -2,22 +2,20 @@
 // the track table in place of their sources.
 #pragma once
 
+#include "convert/conversionlist.h"
 #include "convert/convertrunner.h"
-#include "convert/tableconversion.h"
 
 #include <QDialog>
 #include <QList>
 #include <QString>
 #include <QStringList>
 
-#include <optional>
-
 class QButtonGroup;
 class QLabel;
 class QLineEdit;
 class QProgressBar;
 class QPushButton;
-class QTreeWidget;
+class QTreeView;
 class TrackTable;
 
 class ConvertDialog : public QDialog
@@ -26,13 +24,14 @@ class ConvertDialog : public QDialog
 
 public:
     // Offers the table's rows whose format differs from the target; the table takes the copies.
-    explicit ConvertDialog(TrackTable* table, QWidget* parent = nullptr);
+    // Added files are read with probe.
+    explicit ConvertDialog(TrackTable* table, QWidget* parent = nullptr, ConversionList::Probe probe = probeFile);
     // A run still going is stopped and waited for: no thread outlives the dialog.
     ~ConvertDialog() override;
 
     // Adds files to convert after the offered rows (a file already listed is not listed twice).
     void addFiles(const QStringList& paths);
-    bool isConverting() const { return m_converting; }
+    bool isConverting() const { return m_list.isRunning(); }
 
 public slots:
     // Closing the dialog while it converts stops the conversion first.
@@ -49,28 +48,13 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
-    struct Item
-    {
-        ConversionSource source;
-        QString format;                      // formatText of the file, empty when it cannot be read
-        std::optional<ConvertResult> result; // of the last run that took the file
-        QString reason;                      // why a file is not in the table, beside its state
-
-        bool done() const { return result && result->succeeded(); }
-    };
-
     void buildControls();
     void describe(QWidget* widget, const char* objectName, const QString& name, const QString& description);
     QPushButton* addButton(const char* objectName, const QString& caption, const QString& description);
     QLabel* addCaption(const QString& text, QWidget* buddy);
-    Item makeItem(const ConversionSource& source) const;
     DvdTarget target() const;
-    void setTarget(DvdTarget target);
-    void offerTableRows();
-    void showItems();
-    void showState(int item, const QString& state);
-    QString stateOf(const Item& item) const;
-    void updateDefaults();
+    void showTarget(DvdTarget target);
+    void listChanged();
     void updateButtons();
     QString outputFolder() const;
 
@@ -82,13 +66,11 @@ private:
     void finishConversion();
 
     TrackTable* m_table;
-    QList<Item> m_items;
-    QList<int> m_run; // the item each job of the current run converts
-    bool m_converting = false;
-    bool m_targetChosen = false; // by the user: the defaults no longer move it
+    ConversionList m_list;
     bool m_folderChosen = false;
+    bool m_stopping = false; // a stop was asked for and the run has not ended yet
 
-    QTreeWidget* m_files = nullptr;
+    QTreeView* m_files = nullptr;
     QPushButton* m_add = nullptr;
     QButtonGroup* m_targets = nullptr;
     QLineEdit* m_folder = nullptr;

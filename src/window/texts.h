@@ -59,9 +59,6 @@ inline const QString RateListDescription = QStringLiteral(u"各曲のサンプ�
 inline const QString ConvertAction = QStringLiteral(u"DVD形式に変換...");
 inline const QString ConvertTitle = QStringLiteral(u"DVD形式に変換");
 inline const QString ConvertFiles = QStringLiteral(u"変換するファイル");
-inline const QString ConvertFileColumn = QStringLiteral(u"ファイル");
-inline const QString ConvertFormatColumn = QStringLiteral(u"見つかった形式");
-inline const QString ConvertStateColumn = QStringLiteral(u"状態");
 inline const QString ConvertAdd = QStringLiteral(u"追加...");
 inline const QString ConvertTarget = QStringLiteral(u"変換先の形式");
 inline const QString ConvertFolder = QStringLiteral(u"出力先フォルダ");
@@ -74,8 +71,6 @@ inline const QString ConvertAddTitle = QStringLiteral(u"変換するファイル
 inline const QString ConvertAddFilter =
     QStringLiteral(u"音声ファイル (*.wav *.wave *.flac *.aif *.aiff *.w64);;すべてのファイル (*)");
 inline const QString ConvertFolderTitle = QStringLiteral(u"出力先フォルダを選択");
-// Joins a file's state with the reason it was not converted.
-inline const QString ReasonJoin = QStringLiteral(u"：");
 
 // What the conversion's controls do, for screen readers and as tool tips.
 inline const QString ConvertActionDescription =

@@ -29,7 +29,7 @@ class TstDvdTarget : public QObject
 private slots:
     void initTestCase() { QLocale::setDefault(QLocale::c()); }
 
-    void defaultTarget_data()
+    void startTarget_data()
     {
         QTest::addColumn<SourceFormat>("first");
         QTest::addColumn<QString>("expected");
@@ -48,11 +48,11 @@ private slots:
         QTest::newRow("32-bit integer 96 -> 16/48") << source(32, 96000) << QStringLiteral("16Bit/48kHz");
     }
 
-    void defaultTarget()
+    void startTarget()
     {
         QFETCH(SourceFormat, first);
         QFETCH(QString, expected);
-        QCOMPARE(targetText(::defaultTarget(first)), expected);
+        QCOMPARE(targetText(::startTarget(first)), expected);
     }
 
     void outputFrames_data()

@@ -1,7 +1,9 @@
 // The conversion as the user meets it: the action in the lists' context menu, the dialog it opens,
-// a CD rip converted and put in its row's place, Create then enabled; a stopped conversion leaves nothing.
+// a CD rip converted and put in its row's place, Create then enabled; a stopped conversion leaves nothing;
+// a file whose reading never ends leaves the dialog usable.
 #include "windowfixture.h"
 
+#include "intake/trackrow.h"
 #include "window/convertdialog.h"
 
 #include <QAccessible>
@@ -13,8 +15,12 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <QtTest>
+
+#include <condition_variable>
+#include <memory>
+#include <mutex>
 
 using namespace Qt::StringLiterals;
 
@@ -42,6 +48,7 @@ private slots:
     void stopLeavesNoFile();
     void controlsNamedForScreenReaders_data();
     void controlsNamedForScreenReaders();
+    void stuckFileLeavesDialogUsable();
 
 private:
     QAction* convertAction() const;
@@ -80,10 +87,10 @@ ConvertDialog* TstConvertDialog::openDialog()
 
 QStringList TstConvertDialog::fileColumn(ConvertDialog* dialog, int column) const
 {
-    auto* files = control<QTreeWidget>(dialog, "convertFiles");
+    const QAbstractItemModel* files = control<QTreeView>(dialog, "convertFiles")->model();
     QStringList texts;
-    for (int row = 0; row < files->topLevelItemCount(); ++row)
-        texts.append(files->topLevelItem(row)->text(column));
+    for (int row = 0; row < files->rowCount(); ++row)
+        texts.append(files->index(row, column).data().toString());
     return texts;
 }
 
@@ -149,6 +156,8 @@ void TstConvertDialog::convertedRowTakesItsPlace()
     const QString added = cdRip(u"added.wav"_s, 22050);
     drop({added}, dialog);
     QCOMPARE(fileColumn(dialog, 0), (QStringList{u"rip.wav"_s, u"added.wav"_s}));
+    // The added file is read off the GUI thread.
+    QTRY_COMPARE(fileColumn(dialog, 1), (QStringList{u"16Bit/44.1kHz 2ch"_s, u"16Bit/44.1kHz 2ch"_s}));
     const QString out = filePath(u"out"_s);
     auto* folder = control<QLineEdit>(dialog, "outputFolder");
     folder->clear();
@@ -270,10 +279,65 @@ void TstConvertDialog::controlsNamedForScreenReaders()
         QVERIFY(iface->tableInterface());
         QCOMPARE(iface->tableInterface()->columnCount(), 3);
         const QStringList headers{u"ファイル"_s, u"見つかった形式"_s, u"状態"_s};
-        auto* files = static_cast<QTreeWidget*>(widget);
+        const QAbstractItemModel* files = static_cast<QTreeView*>(widget)->model();
         for (int c = 0; c < headers.size(); ++c)
-            QCOMPARE(files->headerItem()->text(c), headers.at(c));
+            QCOMPARE(files->headerData(c, Qt::Horizontal).toString(), headers.at(c));
     }
+}
+
+void TstConvertDialog::stuckFileLeavesDialogUsable()
+{
+    // Stands in for a file on which the decoding library never returns: read until the gate opens.
+    struct Gate
+    {
+        std::mutex mutex;
+        std::condition_variable opened;
+        bool open = false;
+    };
+    const auto gate = std::make_shared<Gate>();
+    const auto probe = [gate](const QString& path) -> std::optional<SourceFormat> {
+        if (!path.endsWith(u"stuck.wav"_s))
+            return probeFile(path);
+        std::unique_lock lock(gate->mutex);
+        gate->opened.wait(lock, [&] { return gate->open; });
+        return std::nullopt;
+    };
+    const QString rip = cdRip(u"rip.wav"_s, 4410);
+    const QString stuck = cdRip(u"stuck.wav"_s, 4410);
+    TrackTable tracks;
+    TrackIntake intake = inspectTrack(rip);
+    QVERIFY(intake.row);
+    tracks.appendTracks({Track{*intake.row, intake.header}});
+    auto* dialog = new ConvertDialog(&tracks, &window(), probe);
+    dialog->show();
+    auto* files = control<QTreeView>(dialog, "convertFiles");
+    qobject_cast<ConversionList*>(files->model())->setProbeTimeout(std::chrono::milliseconds(300));
+
+    dialog->addFiles({stuck});
+    QCOMPARE(fileColumn(dialog, 1), (QStringList{u"16Bit/44.1kHz 2ch"_s, u"読み込み中"_s}));
+    // The dialog answers meanwhile: a target can be chosen and the offered row converted.
+    for (const char* name : {"addFiles", "target24_48", "outputFolder", "browseFolder", "convert", "close"})
+        QVERIFY2(control<QWidget>(dialog, name)->isEnabled(), name);
+    QTRY_COMPARE(fileColumn(dialog, 1), (QStringList{u"16Bit/44.1kHz 2ch"_s, u"応答しません"_s}));
+    QCOMPARE(fileColumn(dialog, 2).at(1),
+             u"変換できません：ファイルの読み込みが数秒たっても終わらないため変換できません。"_s);
+
+    control<QLineEdit>(dialog, "outputFolder")->setText(QDir::toNativeSeparators(filePath(u"out"_s)));
+    QTest::mouseClick(control<QPushButton>(dialog, "convert"), Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(dialog->isConverting(), false, ConvertTimeout);
+    QCOMPARE(fileColumn(dialog, 2).at(0), u"変換しました"_s);
+    QCOMPARE(QDir(filePath(u"out"_s)).entryList(QDir::Files), QStringList{u"rip.wav"_s});
+    QCOMPARE(tracks.text(TrackTable::Rate, 0), u"48000"_s);
+    QVERIFY(!control<QPushButton>(dialog, "convert")->isEnabled());
+
+    // Closing and deleting the dialog does not wait for the stuck reading, which ends later.
+    QTest::mouseClick(control<QPushButton>(dialog, "close"), Qt::LeftButton);
+    delete dialog;
+    {
+        const std::lock_guard lock(gate->mutex);
+        gate->open = true;
+    }
+    gate->opened.notify_all();
 }
 
 QTEST_MAIN(TstConvertDialog)

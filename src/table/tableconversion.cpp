@@ -1,44 +1,27 @@
+// The table's side of a conversion.
 #include "tableconversion.h"
 
 #include "intake/texts.h"
 #include "intake/trackrow.h"
-#include "table/tracktable.h"
+#include "tracktable.h"
 
-#include <optional>
-
-namespace {
-
-// The row's format as the table shows it; none when a text is not a whole number.
-std::optional<DvdTarget> rowTarget(const TrackTable& table, int row)
+QList<TableSource> tableSources(const TrackTable& table)
 {
-    bool bitsOk = false;
-    bool rateOk = false;
-    const int bits = table.text(TrackTable::Bits, row).toInt(&bitsOk);
-    const qint32 rate = table.text(TrackTable::Rate, row).toInt(&rateOk);
-    if (!bitsOk || !rateOk)
-        return std::nullopt;
-    return dvdTargetOf(bits, rate);
-}
-
-} // namespace
-
-QList<ConversionSource> rowsToConvert(const TrackTable& table, DvdTarget target)
-{
-    QList<ConversionSource> sources;
+    QList<TableSource> sources;
     for (int row = 0; row < table.rowCount(); ++row) {
-        if (rowTarget(table, row) != target)
-            sources.append({table.text(TrackTable::Fullpath, row), row});
+        TableSource source{{table.text(TrackTable::Fullpath, row), row}, std::nullopt};
+        if (const std::optional<WavHeader> header = table.header(row)) {
+            SourceFormat format;
+            format.container = SourceFormat::Container::Wav;
+            format.bits = header->bitsPerSample;
+            format.rate = header->sampleRate;
+            format.channels = header->channels;
+            format.frames = header->blockAlign > 0 ? qint64(header->dataSize) / header->blockAlign : 0;
+            source.format = format;
+        }
+        sources.append(source);
     }
     return sources;
-}
-
-DvdTarget startTarget(const TrackTable& table, const SourceFormat& firstSource)
-{
-    if (table.rowCount() > 0) {
-        if (const std::optional<DvdTarget> own = rowTarget(table, 0))
-            return *own;
-    }
-    return defaultTarget(firstSource);
 }
 
 QStringList applyConversions(TrackTable& table, const QList<ConvertedFile>& files)

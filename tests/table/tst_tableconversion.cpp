@@ -1,7 +1,7 @@
-// The table's side of a conversion: which rows are offered, the target a set starts with, and
-// converted files taking their rows' places (or the table's end) as dropped files would.
-#include "convert/tableconversion.h"
+// The table's side of a conversion: the rows with the formats their headers give, and converted
+// files taking their rows' places (or the table's end) as dropped files would.
 #include "intake/trackrow.h"
+#include "table/tableconversion.h"
 #include "table/tracktable.h"
 
 #include "wavbuilder.h"
@@ -15,33 +15,17 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// A table row of the given format, as the table holds it; only its bits, rate and path matter here.
-TrackRow formatRow(const QString& format, int id)
+// A table row without a header, as rows formed elsewhere are.
+TrackRow headerlessRow(const QString& path)
 {
     TrackRow row;
-    const QStringList parts = format.split(u'/');
-    row.name = u"t%1.wav"_s.arg(id);
+    row.name = u"h.wav"_s;
     row.seconds = u"1"_s;
     row.size = u"1000"_s;
-    row.bits = parts.at(0);
-    row.rate = parts.at(1);
-    row.fullpath = u"/m/t%1.wav"_s.arg(id);
+    row.bits = u"16"_s;
+    row.rate = u"44100"_s;
+    row.fullpath = path;
     return row;
-}
-
-// formats like "16/44100"; an empty list gives an empty table.
-void fill(TrackTable& table, const QStringList& formats)
-{
-    for (int k = 0; k < formats.size(); ++k)
-        table.appendRow(formatRow(formats.at(k), k));
-}
-
-QList<int> rowsOf(const QList<ConversionSource>& sources)
-{
-    QList<int> rows;
-    for (const ConversionSource& s : sources)
-        rows.append(s.tableRow);
-    return rows;
 }
 
 } // namespace
@@ -53,74 +37,42 @@ class TstTableConversion : public QObject
 private slots:
     void initTestCase() { QLocale::setDefault(QLocale::c()); }
 
-    void rowsToConvert_data();
-    void rowsToConvert();
-    void startTarget_data();
-    void startTarget();
+    void tableSources();
     void applyConversions_data();
     void applyConversions();
 };
 
-void TstTableConversion::rowsToConvert_data()
+void TstTableConversion::tableSources()
 {
-    QTest::addColumn<QStringList>("formats");
-    QTest::addColumn<int>("target");
-    QTest::addColumn<QList<int>>("rows");
-
-    const QStringList mixed{u"16/44100"_s, u"16/48000"_s, u"24/96000"_s, u"24/48000"_s};
-    QTest::newRow("to 16/48: the CD rip and both 24-bit rows") << mixed << int(DvdTarget::Pcm16_48) << QList{0, 2, 3};
-    QTest::newRow("to 24/96: all but the 24/96 row") << mixed << int(DvdTarget::Pcm24_96) << QList{0, 1, 3};
-    QTest::newRow("a set already in the target: none")
-        << QStringList{u"24/48000"_s, u"24/48000"_s} << int(DvdTarget::Pcm24_48) << QList<int>{};
-    QTest::newRow("empty table: none") << QStringList{} << int(DvdTarget::Pcm16_48) << QList<int>{};
-}
-
-void TstTableConversion::rowsToConvert()
-{
-    QFETCH(QStringList, formats);
-    QFETCH(int, target);
-    QFETCH(QList<int>, rows);
-
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString rip = dir.filePath(u"rip.wav"_s);
+    const QString hi = dir.filePath(u"hi.wav"_s);
+    QVERIFY(writeWav(rip, pcmShape(16, 44100, 2, 44100 * 4)));
+    QVERIFY(writeWav(hi, pcmShape(24, 96000, 6, 96000 * 18)));
     TrackTable table;
-    fill(table, formats);
-    const QList<ConversionSource> sources = ::rowsToConvert(table, DvdTarget(target));
+    for (const QString& path : {rip, hi}) {
+        TrackIntake intake = inspectTrack(path);
+        QVERIFY(intake.row);
+        table.appendTracks({Track{*intake.row, intake.header}});
+    }
+    table.appendRow(headerlessRow(u"/m/h.wav"_s));
 
-    QCOMPARE(rowsOf(sources), rows);
-    for (const ConversionSource& s : sources)
-        QCOMPARE(s.path, table.text(TrackTable::Fullpath, s.tableRow));
-}
-
-void TstTableConversion::startTarget_data()
-{
-    QTest::addColumn<QStringList>("formats");
-    QTest::addColumn<int>("bits"); // of the first source
-    QTest::addColumn<int>("rate");
-    QTest::addColumn<bool>("isFloat");
-    QTest::addColumn<QString>("target");
-
-    QTest::newRow("first row 24/96: the set is made like it")
-        << QStringList{u"24/96000"_s, u"16/44100"_s} << 16 << 44100 << false << u"24Bit/96kHz"_s;
-    QTest::newRow("first row 16/48 with a 24/48 row after it")
-        << QStringList{u"16/48000"_s, u"24/48000"_s} << 24 << 48000 << false << u"16Bit/48kHz"_s;
-    QTest::newRow("first row a CD rip: 16/48")
-        << QStringList{u"16/44100"_s} << 16 << 44100 << false << u"16Bit/48kHz"_s;
-    QTest::newRow("first row 24/88.2: 24/96") << QStringList{u"24/88200"_s} << 24 << 88200 << false << u"24Bit/96kHz"_s;
-    QTest::newRow("empty table, a float file added first: 24/48")
-        << QStringList{} << 32 << 44100 << true << u"24Bit/48kHz"_s;
-}
-
-void TstTableConversion::startTarget()
-{
-    QFETCH(QStringList, formats);
-    QFETCH(int, bits);
-    QFETCH(int, rate);
-    QFETCH(bool, isFloat);
-    QFETCH(QString, target);
-
-    TrackTable table;
-    fill(table, formats);
-    const SourceFormat first{SourceFormat::Container::Wav, bits, isFloat, rate, 2, 0};
-    QCOMPARE(targetText(::startTarget(table, first)), target);
+    // Each row's format comes from the header the intake read, shown as the probe would show it.
+    const QList<TableSource> sources = ::tableSources(table);
+    QCOMPARE(sources.size(), 3);
+    QStringList paths;
+    QStringList formats;
+    for (int row = 0; row < sources.size(); ++row) {
+        QCOMPARE(sources.at(row).source.tableRow, row);
+        paths.append(sources.at(row).source.path);
+        formats.append(sources.at(row).format ? formatText(*sources.at(row).format) : u"none"_s);
+    }
+    QCOMPARE(paths,
+             (QStringList{table.text(TrackTable::Fullpath, 0), table.text(TrackTable::Fullpath, 1), u"/m/h.wav"_s}));
+    QCOMPARE(formats, (QStringList{u"16Bit/44.1kHz 2ch"_s, u"24Bit/96kHz 6ch"_s, u"none"_s}));
+    QCOMPARE(sources.at(0).format, probeFile(rip));
+    QCOMPARE(sources.at(1).format, probeFile(hi));
 }
 
 void TstTableConversion::applyConversions_data()

@@ -1,0 +1,402 @@
+// The list of files to convert and its rules.
+#include "conversionlist.h"
+
+#include "convert/texts.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QMetaObject>
+#include <QTimer>
+
+#include <algorithm>
+#include <mutex>
+#include <system_error>
+#include <thread>
+
+// Where a probe's thread delivers its answer. The list clears it when it goes, under the mutex, so
+// an answer arriving later finds nobody and a thread never touches a list that is gone.
+struct ConversionList::ProbeMailbox
+{
+    std::mutex mutex;
+    ConversionList* list = nullptr;
+};
+
+ConversionList::ConversionList(Probe probe, QObject* parent)
+    : QAbstractTableModel(parent), m_probe(std::move(probe)), m_mailbox(std::make_shared<ProbeMailbox>()),
+      m_target(startTarget(SourceFormat()))
+{
+    m_mailbox->list = this;
+}
+
+ConversionList::~ConversionList()
+{
+    const std::lock_guard lock(m_mailbox->mutex);
+    m_mailbox->list = nullptr;
+}
+
+int ConversionList::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : static_cast<int>(m_rows.size());
+}
+
+int ConversionList::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : ColumnCount;
+}
+
+QVariant ConversionList::data(const QModelIndex& index, int role) const
+{
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+        return {};
+    const Row& row = m_rows.at(index.row());
+    switch (index.column()) {
+    case FileColumn:
+        if (role == Qt::DisplayRole)
+            return QFileInfo(row.source.path).fileName();
+        if (role == Qt::ToolTipRole || role == Qt::AccessibleDescriptionRole)
+            return row.source.path;
+        break;
+    case FormatColumn:
+        if (role != Qt::DisplayRole)
+            break;
+        switch (row.reading) {
+        case Reading::Pending:
+            return ConvertTexts::FormatReading;
+        case Reading::NotAnswering:
+            return ConvertTexts::FormatNotAnswering;
+        case Reading::Read:
+        case Reading::Unreadable:
+            return row.format ? formatText(*row.format) : QString();
+        }
+        break;
+    case StateColumn:
+        if (role == Qt::DisplayRole || role == Qt::ToolTipRole)
+            return stateText(row);
+        break;
+    default:
+        break;
+    }
+    return {};
+}
+
+QVariant ConversionList::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+        return QAbstractTableModel::headerData(section, orientation, role);
+    switch (section) {
+    case FileColumn:
+        return ConvertTexts::FileColumn;
+    case FormatColumn:
+        return ConvertTexts::FormatColumn;
+    case StateColumn:
+        return ConvertTexts::StateColumn;
+    default:
+        return {};
+    }
+}
+
+QString ConversionList::stateText(const Row& row) const
+{
+    if (row.running)
+        return ConvertTexts::StateRunning;
+    if (row.result) {
+        const bool failed = row.result->outcome == ConvertResult::Outcome::Refused ||
+                            row.result->outcome == ConvertResult::Outcome::Failed;
+        const QString reason = failed ? row.result->reason : row.intakeReason;
+        QString state = row.result->stateText();
+        if (!reason.isEmpty())
+            state += ConvertTexts::ReasonJoin + reason;
+        return state;
+    }
+    switch (row.reading) {
+    case Reading::Unreadable:
+        return ConvertTexts::StateFailed + ConvertTexts::ReasonJoin + ConvertTexts::Unreadable;
+    case Reading::NotAnswering:
+        return ConvertTexts::StateFailed + ConvertTexts::ReasonJoin + ConvertTexts::NotAnswering;
+    case Reading::Pending:
+    case Reading::Read:
+        break;
+    }
+    return ConvertTexts::StateWaiting;
+}
+
+int ConversionList::rowOf(quint64 id) const
+{
+    for (int k = 0; k < m_rows.size(); ++k) {
+        if (m_rows.at(k).id == id)
+            return k;
+    }
+    return -1;
+}
+
+void ConversionList::emitRowChanged(int row)
+{
+    emit dataChanged(index(row, 0), index(row, ColumnCount - 1));
+}
+
+void ConversionList::setTableSources(const QList<TableSource>& rows)
+{
+    m_table = rows;
+    decideTarget();
+    offerTableRows();
+}
+
+void ConversionList::addFiles(const QStringList& paths)
+{
+    if (m_running)
+        return;
+    const bool wasEmpty = m_rows.isEmpty();
+    for (const QString& path : paths) {
+        const QString native = QDir::toNativeSeparators(path);
+        const bool listed =
+            std::any_of(m_rows.cbegin(), m_rows.cend(), [&](const Row& row) { return row.source.path == native; });
+        if (native.isEmpty() || listed)
+            continue;
+        Row row;
+        row.id = m_nextId++;
+        row.source = {native, -1};
+        row.reading = Reading::Pending;
+        const int at = static_cast<int>(m_rows.size());
+        beginInsertRows({}, at, at);
+        m_rows.append(row);
+        endInsertRows();
+        if (wasEmpty && at == 0 && !m_targetSettled)
+            m_firstAdded = row.id;
+        startProbe(row);
+    }
+}
+
+// The probe runs on a thread of its own that nobody waits for: the decoding library can loop on a
+// hostile file, and neither the window nor quitting the program may wait for that. The timer marks
+// the row when the answer is late; an answer after that is ignored.
+void ConversionList::startProbe(const Row& row)
+{
+    const quint64 id = row.id;
+    try {
+        std::thread([mailbox = m_mailbox, probe = m_probe, path = row.source.path, id] {
+            std::optional<SourceFormat> format;
+            try {
+                format = probe(path);
+            } catch (...) {
+                format.reset(); // a file the probe cannot cope with is one it cannot read
+            }
+            const std::lock_guard lock(mailbox->mutex);
+            if (ConversionList* list = mailbox->list)
+                QMetaObject::invokeMethod(
+                    list, [list, id, format] { list->probeAnswered(id, format); }, Qt::QueuedConnection);
+        }).detach();
+    } catch (const std::system_error&) {
+        // No thread to be had: the timer below marks the row as not answering.
+    }
+    QTimer::singleShot(m_probeTimeout, this, [this, id] { probeTimedOut(id); });
+}
+
+void ConversionList::probeAnswered(quint64 id, const std::optional<SourceFormat>& format)
+{
+    const int row = rowOf(id);
+    if (row < 0 || m_rows.at(row).reading != Reading::Pending)
+        return;
+    m_rows[row].reading = format ? Reading::Read : Reading::Unreadable;
+    m_rows[row].format = format;
+    emitRowChanged(row);
+    if (id == m_firstAdded) {
+        decideTarget();
+        offerTableRows();
+    }
+}
+
+void ConversionList::probeTimedOut(quint64 id)
+{
+    const int row = rowOf(id);
+    if (row < 0 || m_rows.at(row).reading != Reading::Pending)
+        return;
+    m_rows[row].reading = Reading::NotAnswering;
+    emitRowChanged(row);
+    if (id == m_firstAdded) {
+        decideTarget();
+        offerTableRows();
+    }
+}
+
+void ConversionList::decideTarget()
+{
+    if (m_targetSettled)
+        return;
+    if (!m_table.isEmpty()) {
+        setTarget(startTarget(m_table.first().format.value_or(SourceFormat())));
+        return;
+    }
+    const int first = rowOf(m_firstAdded);
+    if (first < 0 || m_rows.at(first).reading == Reading::Pending)
+        return;
+    // A file that cannot be read or does not answer counts as no format at all.
+    setTarget(startTarget(m_rows.at(first).format.value_or(SourceFormat())));
+    m_firstAdded = 0;
+}
+
+void ConversionList::setTarget(DvdTarget target)
+{
+    if (target == m_target)
+        return;
+    m_target = target;
+    emit targetChanged(target);
+}
+
+void ConversionList::chooseTarget(DvdTarget target)
+{
+    m_targetSettled = true;
+    m_firstAdded = 0;
+    m_target = target;
+    offerTableRows();
+}
+
+// The table's rows in another format than the target come first, in table order, then the files
+// added here. Rows offered for an earlier target and never tried give way; rows tried already stay,
+// so their results are not lost.
+void ConversionList::offerTableRows()
+{
+    if (m_running)
+        return;
+    const auto offered = [this](const TableSource& table) {
+        return !table.format || dvdTargetOf(table.format->bits, table.format->rate, table.format->isFloat) != m_target;
+    };
+    for (int k = static_cast<int>(m_rows.size()) - 1; k >= 0; --k) {
+        const Row& row = m_rows.at(k);
+        if (row.source.tableRow < 0 || row.tried())
+            continue;
+        const int tableRow = row.source.tableRow;
+        const bool stays =
+            tableRow < m_table.size() && m_table.at(tableRow).source == row.source && offered(m_table.at(tableRow));
+        if (!stays) {
+            beginRemoveRows({}, k, k);
+            m_rows.removeAt(k);
+            endRemoveRows();
+        }
+    }
+    for (const TableSource& table : std::as_const(m_table)) {
+        if (!offered(table))
+            continue;
+        // Table rows stay sorted by their place in the table, ahead of the added files.
+        int at = 0;
+        bool listed = false;
+        for (const Row& row : std::as_const(m_rows)) {
+            if (row.source.tableRow < 0 || row.source.tableRow > table.source.tableRow)
+                break;
+            listed = listed || row.source.tableRow == table.source.tableRow;
+            ++at;
+        }
+        if (listed)
+            continue;
+        Row row;
+        row.id = m_nextId++;
+        row.source = table.source;
+        row.format = table.format;
+        beginInsertRows({}, at, at);
+        m_rows.insert(at, row);
+        endInsertRows();
+    }
+}
+
+QString ConversionList::defaultFolder() const
+{
+    return m_rows.isEmpty() ? QString() : defaultOutputDir(m_rows.first().source.path);
+}
+
+QString ConversionList::outputFolder(const QString& chosen) const
+{
+    const QString folder = chosen.trimmed();
+    return folder.isEmpty() ? defaultFolder() : QDir::fromNativeSeparators(folder);
+}
+
+bool ConversionList::hasWork() const
+{
+    return std::any_of(m_rows.cbegin(), m_rows.cend(),
+                       [](const Row& row) { return row.reading == Reading::Read && !row.done(); });
+}
+
+QList<ConvertJob> ConversionList::startRun(const QString& folder)
+{
+    if (m_running)
+        return {};
+    const QString outputDir = outputFolder(folder);
+    QList<ConvertJob> jobs;
+    m_runRows.clear();
+    m_convertedRows.clear();
+    for (Row& row : m_rows) {
+        // A file still being read waits for the next run; one that cannot be read is never tried.
+        if (row.reading != Reading::Read || row.done())
+            continue;
+        row.result.reset();
+        row.intakeReason.clear();
+        m_runRows.append(row.id);
+        ConvertJob job;
+        job.sourcePath = row.source.path;
+        job.outputDir = outputDir;
+        job.target = m_target;
+        jobs.append(job);
+    }
+    if (jobs.isEmpty())
+        return {};
+    m_running = true;
+    // The target the copies are made in is settled now: a file read later does not move it.
+    m_targetSettled = true;
+    m_firstAdded = 0;
+    emit dataChanged(index(0, StateColumn), index(rowCount() - 1, StateColumn));
+    return jobs;
+}
+
+void ConversionList::setJobStarted(int job)
+{
+    if (!m_running || job < 0 || job >= m_runRows.size())
+        return;
+    if (const int row = rowOf(m_runRows.at(job)); row >= 0) {
+        m_rows[row].running = true;
+        emitRowChanged(row);
+    }
+}
+
+void ConversionList::setJobResult(int job, const ConvertResult& result)
+{
+    if (!m_running || job < 0 || job >= m_runRows.size())
+        return;
+    if (const int row = rowOf(m_runRows.at(job)); row >= 0) {
+        m_rows[row].running = false;
+        m_rows[row].result = result;
+        emitRowChanged(row);
+    }
+}
+
+QList<ConvertedFile> ConversionList::finishRun(const QList<ConvertResult>& results)
+{
+    if (!m_running)
+        return {};
+    m_running = false;
+    QList<ConvertedFile> converted;
+    for (qsizetype job = 0; job < m_runRows.size(); ++job) {
+        const int row = rowOf(m_runRows.at(job));
+        if (row < 0)
+            continue;
+        Row& item = m_rows[row];
+        item.running = false;
+        if (job < results.size())
+            item.result = results.at(job);
+        if (item.done()) {
+            converted.append({item.source, item.result->outputPath});
+            m_convertedRows.append(item.id);
+        }
+    }
+    m_runRows.clear();
+    if (!m_rows.isEmpty())
+        emit dataChanged(index(0, 0), index(rowCount() - 1, ColumnCount - 1));
+    return converted;
+}
+
+void ConversionList::setIntakeReasons(const QStringList& reasons)
+{
+    for (qsizetype k = 0; k < m_convertedRows.size() && k < reasons.size(); ++k) {
+        if (const int row = rowOf(m_convertedRows.at(k)); row >= 0) {
+            m_rows[row].intakeReason = reasons.at(k);
+            emitRowChanged(row);
+        }
+    }
+}
