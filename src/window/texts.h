@@ -95,4 +95,7 @@ inline const QString ConvertCloseDescription = QStringLiteral(u"このダイア�
 // The advice beside the status when the set is not all in DVD-Video formats.
 inline const QString NotDvdAdvice = QStringLiteral(u"曲の一覧の右クリックメニューの「DVD形式に変換...」(Ctrl+D)で、DVD-"
                                                    u"Videoの形式のコピーに変換して置き換えられます。");
+// After Create: the folder the files were written into (or should have been), which is not always the
+// program's own folder.
+inline const QString OutputFolderAdvice = QStringLiteral(u"出力先フォルダ：");
 } // namespace WindowTexts

@@ -1,4 +1,5 @@
-// The Create command: refusal, the empty table, the title list box and failed writes.
+// The Create command: refusal, the empty table, the title list box, failed writes, and the documents
+// folder taking the files when the program's folder cannot.
 #include "output/createproject.h"
 #include "output/projectwriter.h"
 #include "table/tracktable.h"
@@ -65,6 +66,8 @@ private slots:
     void untickedBoxKeepsEarlierTitleList();
     void failedWrite_data();
     void failedWrite();
+    void documentsFolder_data();
+    void documentsFolder();
 };
 
 void TstCreateproject::initTestCase()
@@ -81,7 +84,7 @@ void TstCreateproject::mixedFormatsRefused()
                       track(QStringLiteral(u"b.wav"), QStringLiteral(u"24"), QStringLiteral(u"48000"))});
     table.CalcTotals();
 
-    const CreateOutcome outcome = CreateProject(table, dir.path(), true);
+    const CreateOutcome outcome = CreateProject(table, dir.path(), {}, true);
     QCOMPARE(outcome.result, CreateOutcome::Result::Refused);
     QCOMPARE(outcome.statusText, QStringLiteral(u"Wavファイルが揃っていません！Bit・S_周波数をチェック！"));
     QCOMPARE(entries(dir), QStringList());
@@ -94,7 +97,7 @@ void TstCreateproject::emptyTableDoesNothing()
     TrackTable table;
     table.CalcTotals();
 
-    const CreateOutcome outcome = CreateProject(table, dir.path(), true);
+    const CreateOutcome outcome = CreateProject(table, dir.path(), {}, true);
     QCOMPARE(outcome.result, CreateOutcome::Result::NothingToDo);
     QCOMPARE(outcome.statusText, QString());
     QCOMPARE(entries(dir), QStringList());
@@ -120,10 +123,11 @@ void TstCreateproject::written()
     TrackTable table;
     fillUniform(table);
 
-    const CreateOutcome outcome = CreateProject(table, dir.path() + dirSuffix, titleList);
+    const CreateOutcome outcome = CreateProject(table, dir.path() + dirSuffix, {}, titleList);
     QCOMPARE(outcome.result, CreateOutcome::Result::Written);
     QCOMPARE(outcome.statusText, QStringLiteral(u"処理終了： ") + QDir::toNativeSeparators(dir.path()) +
                                      QStringLiteral(u"にMyProject.qvpを作成しました"));
+    QCOMPARE(outcome.folder, QDir::toNativeSeparators(dir.path()));
 
     QCOMPARE(readFile(dir.filePath(QStringLiteral(u"MyProject.qvp"))), projectFileBytes(table, dir.path()));
     if (titleList) {
@@ -143,7 +147,7 @@ void TstCreateproject::untickedBoxKeepsEarlierTitleList()
     TrackTable table;
     fillUniform(table);
 
-    QCOMPARE(CreateProject(table, dir.path(), false).result, CreateOutcome::Result::Written);
+    QCOMPARE(CreateProject(table, dir.path(), {}, false).result, CreateOutcome::Result::Written);
     QCOMPARE(readFile(dir.filePath(QStringLiteral(u"WavList.txt"))), earlier);
 }
 
@@ -179,7 +183,7 @@ void TstCreateproject::failedWrite()
     TrackTable table;
     fillUniform(table);
 
-    const CreateOutcome outcome = CreateProject(table, dir.path(), true);
+    const CreateOutcome outcome = CreateProject(table, dir.path(), {}, true);
     QCOMPARE(outcome.result, CreateOutcome::Result::Failed);
     QCOMPARE(outcome.statusText, status);
 
@@ -188,6 +192,69 @@ void TstCreateproject::failedWrite()
     // No half-written or temporary file is left beside the two names.
     QStringList expected{QStringLiteral(u"MyProject.qvp"), QStringLiteral(u"WavList.txt")};
     QCOMPARE(entries(dir), expected);
+}
+
+void TstCreateproject::documentsFolder_data()
+{
+    QTest::addColumn<QString>("documentsPlace"); // in the test folder; what stands there is set up below
+    QTest::addColumn<QString>("inTheWay");       // "" nothing, "file": a file named Tremvale in documents
+    QTest::addColumn<bool>("written");
+
+    QTest::newRow("documents folder missing: made with Tremvale in it")
+        << QStringLiteral(u"home/Documents") << QString() << true;
+    QTest::newRow("a file named Tremvale in documents: the project's write error")
+        << QStringLiteral(u"home/Documents") << QStringLiteral(u"file") << false;
+    QTest::newRow("no documents folder known: the project's write error") << QString() << QString() << false;
+}
+
+void TstCreateproject::documentsFolder()
+{
+    QFETCH(QString, documentsPlace);
+    QFETCH(QString, inTheWay);
+    QFETCH(bool, written);
+
+    // Root writes into any folder, so the program's "folder" is a file: nothing can be created in it.
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString program = dir.filePath(QStringLiteral(u"program"));
+    QVERIFY(writeFile(program, "not a folder"));
+    const QString documents = documentsPlace.isEmpty() ? QString() : dir.filePath(documentsPlace);
+    const QString folder = documents.isEmpty() ? QString() : documents + QStringLiteral(u"/Tremvale");
+    if (inTheWay == QStringLiteral(u"file")) {
+        QVERIFY(QDir().mkpath(documents));
+        QVERIFY(writeFile(folder, "in the way"));
+    }
+    TrackTable table;
+    fillUniform(table);
+
+    // A refused or empty Create makes no folder: the documents folder is made only to write into it.
+    TrackTable mixed;
+    mixed.appendRows({track(QStringLiteral(u"a.wav"), QStringLiteral(u"16"), QStringLiteral(u"48000")),
+                      track(QStringLiteral(u"b.wav"), QStringLiteral(u"24"), QStringLiteral(u"48000"))});
+    QCOMPARE(CreateProject(mixed, program, documents, true).result, CreateOutcome::Result::Refused);
+    QCOMPARE(CreateProject(TrackTable(), program, documents, true).result, CreateOutcome::Result::NothingToDo);
+    if (inTheWay.isEmpty() && !documents.isEmpty())
+        QVERIFY(!QFileInfo::exists(documents));
+
+    const CreateOutcome outcome = CreateProject(table, program, documents, true);
+    QCOMPARE(outcome.folder, QDir::toNativeSeparators(folder));
+    if (written) {
+        QCOMPARE(outcome.result, CreateOutcome::Result::Written);
+        QCOMPARE(outcome.statusText, QStringLiteral(u"処理終了： ") + QDir::toNativeSeparators(folder) +
+                                         QStringLiteral(u"にMyProject.qvpを作成しました"));
+        // The project names the picture in the folder it went into.
+        const QByteArray project = readFile(folder + QStringLiteral(u"/MyProject.qvp"));
+        QCOMPARE(project, projectFileBytes(table, folder));
+        QVERIFY(project.contains(QDir::toNativeSeparators(folder + QStringLiteral(u"/MyVScene.BMP")).toUtf8()));
+        QCOMPARE(readFile(folder + QStringLiteral(u"/WavList.txt")), QByteArray("track01\r\nmy.song\r\n"));
+    } else {
+        QCOMPARE(outcome.result, CreateOutcome::Result::Failed);
+        QCOMPARE(outcome.statusText,
+                 QStringLiteral(u"MyProject.qvpを作成できませんでした。フォルダへの書き込みを確認してください"));
+        if (!folder.isEmpty())
+            QCOMPARE(readFile(folder), QByteArray("in the way"));
+    }
+    QCOMPARE(readFile(program), QByteArray("not a folder"));
 }
 
 QTEST_GUILESS_MAIN(TstCreateproject)
