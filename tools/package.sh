@@ -9,7 +9,14 @@ tools/install-deps.sh dpkg-dev file >&2
 
 build="${1:-build-package}"
 # Progress goes to stderr: the one line on stdout is the package's path.
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DTREMVALE_BUILD_TESTS=OFF >/dev/null
+# Debian's own compiler and linker flags: hardening (stack protector, fortified functions, read-only
+# relocations bound at start, a position-independent program).
+export DEB_BUILD_MAINT_OPTIONS=hardening=+all
+cppflags=$(dpkg-buildflags --get CPPFLAGS)
+cxxflags=$(dpkg-buildflags --get CXXFLAGS)
+ldflags=$(dpkg-buildflags --get LDFLAGS)
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DTREMVALE_BUILD_TESTS=OFF \
+    -DCMAKE_CXX_FLAGS="$cppflags $cxxflags" -DCMAKE_EXE_LINKER_FLAGS="$ldflags" >/dev/null
 cmake --build "$build" -j"$(nproc)" >&2
 rm -f "$build"/tremvale_*.deb
 (cd "$build" && cpack -G DEB >/dev/null)

@@ -3,12 +3,13 @@
 # program itself, unpacked into a temporary root and started offscreen with files on its command line.
 # Usage: tests/package/check.sh <package.deb> <probe library (tremvale_probe.so)>
 set -euo pipefail
-deb=$(realpath "$1")
-probe=$(realpath "$2")
-
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 chmod 755 "$work"
+deb=$(realpath "$1")
+# A copy the other user below can read wherever the build folder is.
+probe="$work/probe.so"
+install -m 644 "$2" "$probe"
 failures=0
 fail() {
     echo "FAIL: $*" >&2
@@ -38,7 +39,7 @@ echo "-- desktop entry, metainfo, lintian"
 desktop-file-validate "$root/usr/share/applications/$id.desktop" || fail "desktop-file-validate"
 appstreamcli validate --no-net "$root/usr/share/metainfo/$id.metainfo.xml" || fail "appstreamcli validate"
 # Lintian's warnings are advice; an error would keep the package out of Debian.
-lintian --fail-on error --no-tag-display-limit "$deb" || fail "lintian reports errors"
+lintian --fail-on error --tag-display-limit 0 "$deb" || fail "lintian reports errors"
 
 echo "-- the packaged program"
 program="$root/usr/bin/tremvale"
@@ -65,12 +66,12 @@ wav "$work/music/Second.WAV" 480000
 wav "$work/music/first.wav" 192000
 chmod 644 "$work/music/"*
 
-# run <report> <program> <home> [as another user]: starts the program offscreen with the two files
-# (second first) and presses Create once they are listed.
+# run <report> <program> <home> <runtime folder> [as another user]: starts the program offscreen with
+# the two files (second first) and presses Create once they are listed.
 run() {
-    local out=$1 prog=$2 home=$3
-    shift 3
-    local -a env_=(env -i PATH=/usr/bin:/bin HOME="$home" XDG_RUNTIME_DIR="$home/.run" LC_ALL=C.UTF-8
+    local out=$1 prog=$2 home=$3 runtime=$4
+    shift 4
+    local -a env_=(env -i PATH=/usr/bin:/bin HOME="$home" XDG_RUNTIME_DIR="$runtime" LC_ALL=C.UTF-8
         QT_QPA_PLATFORM=offscreen LD_PRELOAD="$probe" TREMVALE_PROBE_OUT="$out" TREMVALE_PROBE_ROWS=2
         TREMVALE_PROBE_CREATE=1)
     (cd "$work/music" && "$@" "${env_[@]}" "$prog" Second.WAV "$work/music/first.wav") ||
@@ -89,8 +90,8 @@ expect_report() { # report, folder written
 
 # The program's folder writable (root writes into any folder): the project goes beside the program.
 home="$work/home"
-mkdir -p -m 700 "$home/.run"
-run "$home/writable.txt" "$program" "$home"
+mkdir -m 700 "$home" "$home/.run" "$work/run-root"
+run "$home/writable.txt" "$program" "$home" "$work/run-root"
 expect_report "$home/writable.txt" "$root/usr/bin"
 [ -f "$root/usr/bin/MyProject.qvp" ] || fail "no project beside the program"
 [ ! -e "$home/Documents" ] || fail "the documents folder was made although the program's folder was writable"
@@ -100,7 +101,7 @@ expect_report "$home/writable.txt" "$root/usr/bin"
 mv "$root/usr/bin/MyProject.qvp" "$work/beside-program.qvp"
 chmod 555 "$root/usr/bin"
 chown -R nobody:nogroup "$home"
-run "$home/readonly.txt" "$program" "$home" setpriv --reuid=nobody --regid=nogroup --clear-groups
+run "$home/readonly.txt" "$program" "$home" "$home/.run" setpriv --reuid=nobody --regid=nogroup --clear-groups
 folder="$home/Documents/Tremvale"
 expect_report "$home/readonly.txt" "$folder"
 [ -f "$folder/MyProject.qvp" ] || fail "no project in $folder"
@@ -110,7 +111,7 @@ chmod 755 "$root/usr/bin"
 # The same project as a copy of the program run from that folder, writable, writes beside itself.
 mv "$folder/MyProject.qvp" "$work/documents.qvp"
 cp "$program" "$folder/tremvale"
-run "$home/copy.txt" "$folder/tremvale" "$home"
+run "$home/copy.txt" "$folder/tremvale" "$home" "$work/run-root"
 expect_report "$home/copy.txt" "$folder"
 cmp "$work/documents.qvp" "$folder/MyProject.qvp" || fail "the documents folder's project differs from a writable folder's"
 # And the project beside the installed program differs only in the folder it names.
