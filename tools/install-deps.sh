@@ -8,6 +8,9 @@ packages=(g++ cmake make pkg-config qt6-base-dev qt6-base-dev-tools fonts-noto-c
 packages+=(libgmp-dev)
 # Decoding and resampling for the conversion to a DVD-Video format.
 packages+=(libsndfile1-dev libsoxr-dev)
+# The Debian package (tools/package.sh): CPack finds the programs with file and hands them to
+# dpkg-shlibdeps (dpkg-dev) for the library dependencies.
+packages+=(dpkg-dev file)
 packages+=("$@")
 
 missing=()
