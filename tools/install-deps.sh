@@ -10,6 +10,9 @@ packages+=(libgmp-dev)
 packages+=(libsndfile1-dev libsoxr-dev)
 # libFLAC for the disc number in FLAC files' tags (the decoding library reads the other tags).
 packages+=(libflac-dev)
+# The Debian package (tools/package.sh): CPack finds the programs with file and hands them to
+# dpkg-shlibdeps (dpkg-dev) for the library dependencies.
+packages+=(dpkg-dev file)
 packages+=("$@")
 
 missing=()

@@ -21,6 +21,19 @@ QStringList droppedPaths(const QMimeData* data)
     return paths;
 }
 
+QStringList commandLinePaths(const QStringList& arguments, const QString& currentDir)
+{
+    QStringList paths;
+    paths.reserve(arguments.size());
+    const QDir current(currentDir);
+    for (const QString& argument : arguments) {
+        paths.append(argument.isEmpty()
+                         ? QString()
+                         : QDir::toNativeSeparators(QDir::cleanPath(current.absoluteFilePath(argument))));
+    }
+    return paths;
+}
+
 DropIntake takeDroppedFiles(const QStringList& paths, qsizetype room,
                             const std::function<void(const QString& text)>& showMessageBox)
 {

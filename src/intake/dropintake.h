@@ -17,6 +17,12 @@ class QMimeData;
 // it carries no file list (dragged text, for example).
 QStringList droppedPaths(const QMimeData* data);
 
+// The files named on the command line (by the user, "Open with" or the menu entry), in the form a
+// drop of them carries: in the order given, each made absolute against currentDir and cleaned of "."
+// and ".." (a drop always carries full paths, and the project file needs them), native separators.
+// An empty argument names no file and stays empty, so it is refused as a drop of a missing file is.
+QStringList commandLinePaths(const QStringList& arguments, const QString& currentDir);
+
 struct DropIntake
 {
     QList<Track> tracks;                // the files taken, in drop order

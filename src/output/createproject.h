@@ -1,4 +1,5 @@
-// The Create command: refuse mixed formats, write the project and the title list, say where they went.
+// The Create command: refuse mixed formats, choose the folder, write the project and the title list,
+// say where they went.
 #pragma once
 
 #include <QString>
@@ -16,6 +17,12 @@ struct CreateOutcome
     };
     Result result = Result::NothingToDo;
     QString statusText;
+    // Written and Failed: the folder written into or tried, native separators, no trailing separator
+    // (empty when the system names no documents folder to fall back on).
+    QString folder;
 };
 
-CreateOutcome CreateProject(const TrackTable& table, const QString& programDir, bool writeTitleList);
+// The files go beside the program when its folder is writable, else into the folder "Tremvale" in
+// documentsLocation (see ChooseOutputFolder); the project names the picture in the same folder.
+CreateOutcome CreateProject(const TrackTable& table, const QString& programDir, const QString& documentsLocation,
+                            bool writeTitleList);

@@ -7,6 +7,8 @@ namespace OutputTexts {
 inline const QString ProjectFileName = QStringLiteral(u"MyProject.qvp");
 inline const QString WavListFileName = QStringLiteral(u"WavList.txt");
 inline const QString PictureFileName = QStringLiteral(u"MyVScene.BMP");
+// The folder in the user's documents folder that takes the outputs when the program's own folder cannot.
+inline const QString DocumentsFolderName = QStringLiteral(u"Tremvale");
 
 inline const QString NotUniform = QStringLiteral(u"Wavファイルが揃っていません！Bit・S_周波数をチェック！");
 // "処理終了： " + ProgramDir + "にMyProject.qvpを作成しました"; one blank after the full-width colon.

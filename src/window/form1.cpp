@@ -63,10 +63,10 @@ QString refusalAdvice(const DropIntake& drop)
 
 } // namespace
 
-Form1::Form1(const QString& programDir, QWidget* parent)
+Form1::Form1(const QString& programDir, const QString& documentsLocation, QWidget* parent)
     : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                               Qt::WindowCloseButtonHint),
-      m_programDir(programDir), m_table(new TrackTable(this))
+      m_programDir(programDir), m_documentsLocation(documentsLocation), m_table(new TrackTable(this))
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(WindowTexts::Caption);
@@ -288,16 +288,20 @@ bool Form1::eventFilter(QObject* watched, QEvent* event)
 
 void Form1::AddDroppedFiles(const QMimeData* dropped)
 {
+    AddFiles(droppedPaths(dropped));
+}
+
+void Form1::AddFiles(const QStringList& paths)
+{
     DropIntake drop;
     {
         // One busy cursor for the whole drop; it gives way while a message box waits for the user.
         std::optional<BusyCursor> busy(std::in_place);
-        drop = takeDroppedFiles(droppedPaths(dropped), TrackTable::MaxRows - m_table->rowCount(),
-                                [this, &busy](const QString& text) {
-                                    busy.reset();
-                                    showRejection(text);
-                                    busy.emplace();
-                                });
+        drop = takeDroppedFiles(paths, TrackTable::MaxRows - m_table->rowCount(), [this, &busy](const QString& text) {
+            busy.reset();
+            showRejection(text);
+            busy.emplace();
+        });
     }
 
     // Rows taken before a rejection stay, and the totals and the Create state are refreshed even
@@ -384,18 +388,22 @@ void Form1::onDeleteClicked()
 
 void Form1::onCreateClicked()
 {
-    const CreateOutcome outcome = CreateProject(*m_table, m_programDir, m_check1->isChecked());
+    const CreateOutcome outcome = CreateProject(*m_table, m_programDir, m_documentsLocation, m_check1->isChecked());
+    // The fixed texts stay as they are; the tip names the folder, which need not be the program's.
+    const QString folder = outcome.folder.isEmpty() ? QString() : WindowTexts::OutputFolderAdvice + outcome.folder;
     switch (outcome.result) {
     case CreateOutcome::Result::NothingToDo:
         break;
     case CreateOutcome::Result::Refused:
-    case CreateOutcome::Result::Failed:
         setStatusText(outcome.statusText);
+        break;
+    case CreateOutcome::Result::Failed:
+        setStatusText(outcome.statusText, folder);
         break;
     case CreateOutcome::Result::Written:
         m_create->setEnabled(false);
         setStatusPointSize(DoneStatusPointSize);
-        setStatusText(outcome.statusText);
+        setStatusText(outcome.statusText, folder);
         break;
     }
 }

@@ -3,6 +3,7 @@
 
 #include <QMainWindow>
 #include <QString>
+#include <QStringList>
 
 class QAction;
 class QCheckBox;
@@ -19,12 +20,15 @@ class Form1 : public QMainWindow
     Q_OBJECT
 
 public:
-    // programDir is where Create writes its files (the program passes its own directory).
-    explicit Form1(const QString& programDir, QWidget* parent = nullptr);
+    // Create writes its files into programDir (the program passes its own directory) when that is
+    // writable, else into the folder "Tremvale" in documentsLocation (the user's documents folder).
+    explicit Form1(const QString& programDir, const QString& documentsLocation = {}, QWidget* parent = nullptr);
 
     // The whole intake of one drop: files become rows at the end of the table, then the totals and
     // the Create state are refreshed. Data without a file list only refreshes them.
     void AddDroppedFiles(const QMimeData* dropped);
+    // The same intake for files named on the command line, as full paths in the order given.
+    void AddFiles(const QStringList& paths);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -53,6 +57,7 @@ private:
     void QuitProgram();
 
     QString m_programDir;
+    QString m_documentsLocation;
     TrackTable* m_table = nullptr;
     TrackLists* m_lists = nullptr;
 

@@ -96,4 +96,7 @@ inline const QString ExtensibleAdvice = QStringLiteral(
     u"このファイルは拡張形式(WAVE_FORMAT_EXTENSIBLE)で、24Bitのファイルによく使われます。曲の一覧の右クリックメニューの"
     u"「DVD形式に変換...」(Ctrl+D)で、標準のPCM(WAVE_FORMAT_PCM)のコピーに変換してから加えられます。編集ソフトで標準の"
     u"PCMとして書き出し直して、ドロップしてもかまいません。");
+// After Create: the folder the files were written into (or should have been), which is not always the
+// program's own folder.
+inline const QString OutputFolderAdvice = QStringLiteral(u"出力先フォルダ：");
 } // namespace WindowTexts

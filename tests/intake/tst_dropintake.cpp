@@ -35,6 +35,8 @@ private slots:
     void initTestCase();
 
     void droppedPathsAreLocalFilesInOrder();
+    void commandLinePaths_data();
+    void commandLinePaths();
     void stops_data();
     void stops();
 
@@ -83,6 +85,39 @@ void TstDropintake::droppedPathsAreLocalFilesInOrder()
     text.setText(u"/music/a.wav"_s);
     QCOMPARE(droppedPaths(&text), QStringList());
     QCOMPARE(droppedPaths(nullptr), QStringList());
+}
+
+void TstDropintake::commandLinePaths_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QStringList>("paths");
+
+    QTest::newRow("relative names, order kept, duplicates kept")
+        << QStringList{u"B.wav"_s, u"a.wav"_s, u"B.wav"_s}
+        << QStringList{u"/home/u/B.wav"_s, u"/home/u/a.wav"_s, u"/home/u/B.wav"_s};
+    QTest::newRow("absolute names as they are") << QStringList{u"/music/a.wav"_s, u"/music/x y/b.wav"_s}
+                                                << QStringList{u"/music/a.wav"_s, u"/music/x y/b.wav"_s};
+    QTest::newRow("dots and doubled slashes cleaned")
+        << QStringList{u"./a.wav"_s, u"../m//b.wav"_s, u"sub/../c.wav"_s}
+        << QStringList{u"/home/u/a.wav"_s, u"/home/m/b.wav"_s, u"/home/u/c.wav"_s};
+    QTest::newRow("a folder: named as a drop of it names it")
+        << QStringList{u"music/"_s, u"."_s} << QStringList{u"/home/u/music"_s, u"/home/u"_s};
+    QTest::newRow("option-like and non-ASCII names are file names")
+        << QStringList{u"-x.wav"_s, u"曲 一.wav"_s} << QStringList{u"/home/u/-x.wav"_s, u"/home/u/曲 一.wav"_s};
+    QTest::newRow("empty argument names no file")
+        << QStringList{u""_s, u"a.wav"_s} << QStringList{QString(), u"/home/u/a.wav"_s};
+    QTest::newRow("no arguments") << QStringList() << QStringList();
+}
+
+void TstDropintake::commandLinePaths()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QStringList, paths);
+
+    QStringList native;
+    for (const QString& path : paths)
+        native.append(QDir::toNativeSeparators(path));
+    QCOMPARE(::commandLinePaths(arguments, u"/home/u"_s), native);
 }
 
 void TstDropintake::stops_data()

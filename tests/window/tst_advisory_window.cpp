@@ -125,7 +125,7 @@ void TstAdvisoryWindow::mismatchAndCapacityMarkedOutputsUnchanged()
     for (int k = 0; k < shown.rowCount(); ++k)
         plain.appendRow(shown.row(k));
     plain.CalcTotals();
-    QCOMPARE(CreateProject(plain, programDir(), false).result, CreateOutcome::Result::Written);
+    QCOMPARE(CreateProject(plain, programDir(), {}, false).result, CreateOutcome::Result::Written);
     const QString project = programDir() + u"/MyProject.qvp"_s;
     const QByteArray expected = readFile(project);
     QVERIFY(QFile::remove(project));
