@@ -41,9 +41,9 @@ struct PlannedTrack
 {
     QString path;
     QString name;
-    qint64 dataOffset = 0; // first byte of the samples in the file
-    qint64 frames = 0;     // whole sample frames taken from the file
-    qint64 start = 0;      // first sample frame on the disc
+    qint64 dataOffset = 0;   // first byte of the samples in the file
+    qint64 frames = 0;       // whole sample frames taken from the file
+    qint64 start = 0;        // first sample frame on the disc
     qint64 chapterFrame = 0; // the video frame holding start: the chapter begins there
 };
 

@@ -1,7 +1,7 @@
 #include "discrunner.h"
 
-#include "discverify.h"
 #include "disctools.h"
+#include "discverify.h"
 #include "lpcmstream.h"
 #include "texts.h"
 
@@ -115,9 +115,11 @@ void DiscRunner::start(const DiscJob& job)
     enterStep(Audio);
     const DiscPlan plan = *m_plan;
     const QString audio = workPath(DiscTools::Audio);
-    runWork([plan, audio](std::stop_token stop,
-                          const std::function<void(double)>& progress) { return writeAudio(plan, audio, stop, progress); },
-            [this] { makePicture(); });
+    runWork(
+        [plan, audio](std::stop_token stop, const std::function<void(double)>& progress) {
+            return writeAudio(plan, audio, stop, progress);
+        },
+        [this] { makePicture(); });
 }
 
 // Everything that can be known before a byte is written; on a refusal nothing exists that did not before.
@@ -257,19 +259,25 @@ void DiscRunner::runTool(const DiscTool& tool, const QStringList& arguments, boo
                 m_process = nullptr;
                 const QString output = QString::fromUtf8(m_output);
                 m_output.clear();
-                QString problem = toolProblem(output, warningsFail);
-                if (problem.isEmpty() && (status != QProcess::NormalExit || exitCode != 0)) {
-                    // No line says error: the first line said is the best reason there is.
+                const QString problem = toolProblem(output, warningsFail);
+                if (!problem.isEmpty()) {
+                    then(DiscTexts::ToolFailed.arg(program, problem));
+                } else if (status != QProcess::NormalExit) {
+                    then(DiscTexts::ToolCrashed.arg(program));
+                } else if (exitCode != 0) {
+                    // No line says error: the first thing said is the best reason there is.
+                    QString said;
                     for (const QString& line : output.split(u'\n')) {
                         if (!line.trimmed().isEmpty() && !line.contains(u'=')) {
-                            problem = line.trimmed();
+                            said = line.trimmed();
                             break;
                         }
                     }
-                    if (problem.isEmpty())
-                        problem = DiscTexts::ToolCrashed.arg(program).arg(exitCode);
+                    then(said.isEmpty() ? DiscTexts::ToolExitCode.arg(program).arg(exitCode)
+                                        : DiscTexts::ToolFailed.arg(program, said));
+                } else {
+                    then({});
                 }
-                then(problem.isEmpty() ? QString() : DiscTexts::ToolFailed.arg(program, problem));
             });
     m_process->start(tool.program, arguments);
 }
@@ -432,7 +440,8 @@ void DiscRunner::makeImage()
 {
     enterStep(Image);
     const QString disc = workPath(DiscTools::DiscDir);
-    if (!QDir(disc).mkdir(QStringLiteral("AUDIO_TS"))) {
+    // The authoring program makes AUDIO_TS itself; some versions do not.
+    if (!QDir(disc).mkpath(QStringLiteral("AUDIO_TS"))) {
         finish(DiscResult::Outcome::Failed, DiscTexts::WriteFailed.arg(native(disc)));
         return;
     }
@@ -441,8 +450,7 @@ void DiscRunner::makeImage()
         return;
     }
     runTool(DiscTools::Genisoimage,
-            genisoimageArguments(volumeLabel(QFileInfo(m_finalFolder).fileName()), DiscTools::Iso,
-                                 DiscTools::DiscDir),
+            genisoimageArguments(volumeLabel(QFileInfo(m_finalFolder).fileName()), DiscTools::Iso, DiscTools::DiscDir),
             false, [this](const QString& problem) {
                 if (!problem.isEmpty())
                     finish(DiscResult::Outcome::Failed, problem);

@@ -45,7 +45,7 @@ struct DiscResult
         Cancelled, // stopped by the user: nothing is kept
     };
     Outcome outcome = Outcome::Failed;
-    QString text; // the one line the dialog shows
+    QString text;   // the one line the dialog shows
     QString folder; // the finished folder, native separators
     QString iso;    // the finished image, when one was made
     int chapters = 0;

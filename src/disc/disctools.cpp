@@ -50,52 +50,37 @@ QStringList scaleArguments(const QString& picture, VideoSystem system, const QSt
                                .arg(video.squareWidth)
                                .arg(video.height)
                                .arg(DiscFacts::PictureWidth);
-    return {QStringLiteral("-nostdin"), QStringLiteral("-hide_banner"), QStringLiteral("-loglevel"),
-            QStringLiteral("error"),    QStringLiteral("-i"),           picture,
-            QStringLiteral("-vf"),      filter,                         QStringLiteral("-frames:v"),
-            QStringLiteral("1"),        QStringLiteral("-f"),           QStringLiteral("rawvideo"),
+    return {QStringLiteral("-nostdin"),
+            QStringLiteral("-hide_banner"),
+            QStringLiteral("-loglevel"),
+            QStringLiteral("error"),
+            QStringLiteral("-i"),
+            picture,
+            QStringLiteral("-vf"),
+            filter,
+            QStringLiteral("-frames:v"),
+            QStringLiteral("1"),
+            QStringLiteral("-f"),
+            QStringLiteral("rawvideo"),
             frame};
 }
 
 QStringList encodeArguments(const DiscPlan& plan, const QString& frame, const QString& video)
 {
     const VideoFacts facts = videoFacts(plan.system);
-    QStringList args{QStringLiteral("-nostdin"),
-                     QStringLiteral("-hide_banner"),
-                     QStringLiteral("-loglevel"),
-                     QStringLiteral("error"),
-                     QStringLiteral("-loop"),
-                     QStringLiteral("1"),
-                     QStringLiteral("-f"),
-                     QStringLiteral("image2"),
-                     QStringLiteral("-framerate"),
-                     frameRate(plan.system),
-                     QStringLiteral("-video_size"),
-                     framesize(plan.system),
-                     QStringLiteral("-pixel_format"),
-                     QStringLiteral("yuv420p"),
-                     QStringLiteral("-c:v"),
-                     QStringLiteral("rawvideo"),
-                     QStringLiteral("-i"),
-                     frame,
-                     QStringLiteral("-frames:v"),
-                     QString::number(plan.videoFrames),
-                     QStringLiteral("-target"),
-                     QStringLiteral("%1-dvd").arg(QLatin1StringView(facts.name)),
-                     QStringLiteral("-aspect"),
-                     QStringLiteral("4:3"),
-                     QStringLiteral("-b:v"),
-                     QStringLiteral("300k"),
+    QStringList args{QStringLiteral("-nostdin"), QStringLiteral("-hide_banner"), QStringLiteral("-loglevel"),
+                     QStringLiteral("error"), QStringLiteral("-loop"), QStringLiteral("1"), QStringLiteral("-f"),
+                     QStringLiteral("image2"), QStringLiteral("-framerate"), frameRate(plan.system),
+                     QStringLiteral("-video_size"), framesize(plan.system), QStringLiteral("-pixel_format"),
+                     QStringLiteral("yuv420p"), QStringLiteral("-c:v"), QStringLiteral("rawvideo"),
+                     QStringLiteral("-i"), frame, QStringLiteral("-frames:v"), QString::number(plan.videoFrames),
+                     QStringLiteral("-target"), QStringLiteral("%1-dvd").arg(QLatin1StringView(facts.name)),
+                     QStringLiteral("-aspect"), QStringLiteral("4:3"), QStringLiteral("-b:v"), QStringLiteral("300k"),
                      // The stream's own rate limit: with the presets' 9 Mbit/s the multiplexer
                      // thinks 24/96 audio does not fit beside it.
-                     QStringLiteral("-maxrate:v"),
-                     QStringLiteral("1500k"),
-                     QStringLiteral("-g"),
-                     QString::number(facts.gop),
-                     QStringLiteral("-flags"),
-                     QStringLiteral("+cgop"),
-                     QStringLiteral("-sc_threshold"),
-                     QStringLiteral("1000000000")};
+                     QStringLiteral("-maxrate:v"), QStringLiteral("1500k"), QStringLiteral("-g"),
+                     QString::number(facts.gop), QStringLiteral("-flags"), QStringLiteral("+cgop"),
+                     QStringLiteral("-sc_threshold"), QStringLiteral("1000000000")};
     // A key frame is forced on the first frame whose time is at least half a frame before the chapter
     // frame's, so rounding can never push it to the next frame.
     QStringList keys;
@@ -130,9 +115,15 @@ QStringList dvdauthorArguments(const QString& project, const QString& outputDir)
 
 QStringList genisoimageArguments(const QString& label, const QString& iso, const QString& discDir)
 {
-    return {QStringLiteral("-quiet"),    QStringLiteral("-input-charset"), QStringLiteral("utf-8"),
-            QStringLiteral("-dvd-video"), QStringLiteral("-V"),            label,
-            QStringLiteral("-o"),         iso,                             discDir};
+    return {QStringLiteral("-quiet"),
+            QStringLiteral("-input-charset"),
+            QStringLiteral("utf-8"),
+            QStringLiteral("-dvd-video"),
+            QStringLiteral("-V"),
+            label,
+            QStringLiteral("-o"),
+            iso,
+            discDir};
 }
 
 QByteArray authorXml(const DiscPlan& plan, const QString& vob)

@@ -11,19 +11,19 @@ inline const QString NotOneFormat = QStringLiteral(
     u"」で揃えてから作成してください。");
 inline const QString TooManyTracks =
     QStringLiteral(u"トラックが%1曲あります。DVD-Videoの1タイトルに入るチャプターは%2までです。");
-inline const QString TrackChanged = QStringLiteral(
-    u"%1 は一覧に加えた後に変更されたか、見つかりません。一覧から削除して、加え直してください。");
+inline const QString TrackChanged =
+    QStringLiteral(u"%1 は一覧に加えた後に変更されたか、見つかりません。一覧から削除して、加え直してください。");
 inline const QString TrackTooShort =
-    QStringLiteral(u"%1 は短すぎます。チャプターには映像の1フレーム(%2秒)以上の長さが必要です。");
+    QStringLiteral(u"%1 は短すぎて、次のトラックと同じ映像フレーム(1フレームは%2秒)にチャプターが重なります。");
 inline const QString PictureUnreadable = QStringLiteral(u"静止画 %1 を読み込めません。");
 inline const QString FolderFailed = QStringLiteral(u"出力先フォルダ %1 を作成できません。");
-inline const QString NoSpace =
-    QStringLiteral(u"%1 の空き容量が足りません。作成には約%2MB必要ですが、空きは%3MBです。");
+inline const QString NoSpace = QStringLiteral(u"%1 の空き容量が足りません。作成には約%2MB必要ですが、空きは%3MBです。");
 inline const QString ProgramMissing =
     QStringLiteral(u"%1 が見つかりません。Debianのパッケージ「%2」をインストールしてください。");
 // Failures during the run.
 inline const QString ToolFailed = QStringLiteral(u"%1 がエラーを報告しました: %2");
-inline const QString ToolCrashed = QStringLiteral(u"%1 が異常終了しました(終了コード %2)。");
+inline const QString ToolCrashed = QStringLiteral(u"%1 が異常終了しました。");
+inline const QString ToolExitCode = QStringLiteral(u"%1 が終了コード %2 で終了しました。");
 inline const QString WriteFailed = QStringLiteral(u"%1 に書き込めません。");
 inline const QString VerifyFailed = QStringLiteral(u"作成したディスクの検証で不一致が見つかりました: %1");
 inline const QString Cancelled = QStringLiteral(u"中止しました。何も作成していません。");
