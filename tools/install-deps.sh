@@ -8,6 +8,9 @@ packages=(g++ cmake make pkg-config qt6-base-dev qt6-base-dev-tools fonts-noto-c
 packages+=(libgmp-dev)
 # Decoding and resampling for the conversion to a DVD-Video format.
 packages+=(libsndfile1-dev libsoxr-dev)
+# Making the disc: the still video (ffmpeg), the multiplex (mplex of mjpegtools), the DVD-Video structure
+# (dvdauthor) and the ISO image (genisoimage); lsdvd and mpv read the discs back in the tests.
+packages+=(ffmpeg mjpegtools dvdauthor genisoimage lsdvd mpv)
 packages+=("$@")
 
 missing=()
