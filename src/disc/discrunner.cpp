@@ -145,6 +145,8 @@ QString DiscRunner::prepare()
             return DiscTexts::PictureUnreadable.arg(native(m_job.picturePath));
     }
 
+    if (m_job.outputFolder.trimmed().isEmpty() || QFileInfo(m_job.outputFolder).isRelative())
+        return DiscTexts::NoFolder;
     m_finalFolder = freeOutputFolder(m_job.outputFolder, m_job.makeIso);
     const QString parent = QFileInfo(m_finalFolder).absolutePath();
     // The folders that the output's path lacks are made, and remembered so a failure removes them again.

@@ -16,6 +16,7 @@ inline const QString TrackChanged =
 inline const QString TrackTooShort =
     QStringLiteral(u"%1 は短すぎて、次のトラックと同じ映像フレーム(1フレームは%2秒)にチャプターが重なります。");
 inline const QString PictureUnreadable = QStringLiteral(u"静止画 %1 を読み込めません。");
+inline const QString NoFolder = QStringLiteral(u"出力先フォルダをフルパスで指定してください。");
 inline const QString FolderFailed = QStringLiteral(u"出力先フォルダ %1 を作成できません。");
 inline const QString NoSpace = QStringLiteral(u"%1 の空き容量が足りません。作成には約%2MB必要ですが、空きは%3MBです。");
 inline const QString ProgramMissing =

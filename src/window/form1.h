@@ -38,6 +38,7 @@ private:
     void acceptDropsEverywhere();
     void bindKeys();
     void addConvertAction();
+    void addDiscAction();
     void setReadingOrder();
 
     void InitWindow();
@@ -49,6 +50,7 @@ private:
     void showRejection(const QString& text);
 
     void openConvertDialog();
+    void openDiscDialog();
     void afterConversion();
     void onDeleteClicked();
     void onCreateClicked();
@@ -70,4 +72,5 @@ private:
     QPushButton* m_down = nullptr;
     QLabel* m_statusLabel = nullptr;
     QAction* m_convert = nullptr;
+    QAction* m_disc = nullptr;
 };
