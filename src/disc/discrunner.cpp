@@ -102,6 +102,8 @@ void DiscRunner::start(const DiscJob& job)
     m_job = job;
     m_plan.reset();
     m_result = DiscResult();
+    m_result.stepSeconds = QList<double>(StepCount, 0.0);
+    m_stepTimer.invalidate();
     m_madeParents.clear();
     m_finalFolder.clear();
     m_reported = -1;
@@ -193,6 +195,9 @@ QString DiscRunner::prepare()
 
 void DiscRunner::enterStep(Step step)
 {
+    if (m_stepTimer.isValid())
+        m_result.stepSeconds[m_step] = double(m_stepTimer.nsecsElapsed()) / 1e9;
+    m_stepTimer.start();
     m_step = step;
     stepProgress(0);
 }
@@ -482,6 +487,7 @@ void DiscRunner::moveIntoPlace()
         text = DiscTexts::MadeWithIso.arg(text, m_result.iso);
     }
     m_madeParents.clear();
+    m_result.stepSeconds[m_step] = double(m_stepTimer.nsecsElapsed()) / 1e9;
     stepProgress(1.0);
     finish(DiscResult::Outcome::Made, text);
 }

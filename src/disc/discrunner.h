@@ -5,6 +5,7 @@
 #include "discplan.h"
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QList>
 #include <QObject>
 #include <QProcess>
@@ -49,6 +50,9 @@ struct DiscResult
     QString folder; // the finished folder, native separators
     QString iso;    // the finished image, when one was made
     int chapters = 0;
+    // Seconds each step took, in the order audio, picture, video, mux, author, verify, image; for the
+    // benchmark, which weighs Tremvale's own byte work (audio and verify) against the whole.
+    QList<double> stepSeconds;
 };
 
 // The first of folder, "folder (2)", "folder (3)"... that is free, together with "<name>.iso" beside it
@@ -118,6 +122,7 @@ private:
     bool m_running = false;
     quint64 m_generation = 0; // reports of an earlier run are dropped
     Step m_step = Audio;
+    QElapsedTimer m_stepTimer;
     double m_reported = -1;
     std::unique_ptr<QTemporaryDir> m_work;
     QStringList m_madeParents; // folders made for the output, innermost first, removed again on failure
