@@ -85,7 +85,7 @@ def tremvale(sources, out):
         parts = line.split(" ")
         if parts[0] == "step":
             values["step " + parts[1]] = float(parts[2])
-        elif parts[0] in ("seconds", "peak_kb_growth", "made"):
+        elif parts[0] in ("seconds", "peak_kb_start", "peak_kb_growth", "made"):
             values[parts[0]] = float(parts[1])
         elif parts[0] == "result":
             values["result"] = line[7:]
@@ -143,7 +143,8 @@ for label, bits, rate, minutes in cases:
     print(f"   own byte work {own:.1f} s (LPCM {t['step audio']:.1f} s, read-back {t['step verify']:.1f} s): "
           f"{100 * own / t['seconds']:.1f} % of the whole   goal <= 10 %")
     print("   steps: " + ", ".join(f"{k[5:]} {v:.1f} s" for k, v in t.items() if k.startswith("step ")))
-    print(f"   peak memory growth {t['peak_kb_growth'] / 1024:.1f} MB   goal < 64 MB")
+    print(f"   peak memory growth {t['peak_kb_growth'] / 1024:.1f} MB over a start-up peak of "
+          f"{t['peak_kb_start'] / 1024:.1f} MB   goal < 64 MB")
     print(f"   peak disk {t['disk'] / 1e6:,.0f} MB = {t['disk'] / audio:.2f} x the audio   goal <= 3")
     print(f"   {t['seconds'] / minutes:.2f} s per minute of audio")
 PY

@@ -107,6 +107,7 @@ int main(int argc, char* argv[])
         const char* names[] = {"audio", "picture", "video", "mux", "author", "verify", "image"};
         for (qsizetype k = 0; k < result.stepSeconds.size() && k < 7; ++k)
             out << "step " << names[k] << ' ' << result.stepSeconds.at(k) << '\n';
+        out << "peak_kb_start " << before << '\n';
         out << "peak_kb_growth " << (peakKilobytes() - before) << '\n';
         out.flush();
         app.exit(result.outcome == DiscResult::Outcome::Made ? 0 : 1);

@@ -21,13 +21,13 @@ cmake --build build-asan -j"$jobs"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     ctest --test-dir build-asan --output-on-failure -j"$jobs" | tee build-asan/ctest.log
 
-echo "== fuzz the WAV inspection and the seconds arithmetic"
+echo "== fuzz the WAV inspection, the seconds arithmetic and the disc read-back"
 tools/fuzz.sh 10000000
 
-# One closing line for the whole run: the test programs of both builds and the two fuzz runs.
+# One closing line for the whole run: the test programs of both builds and the three fuzz runs.
 passed=0
 for log in build-test/ctest.log build-asan/ctest.log; do
     count=$(sed -n 's/.*tests passed, 0 tests failed out of \([0-9]*\).*/\1/p' "$log")
     passed=$((passed + count))
 done
-echo "$((passed + 2)) passed, 0 failed"
+echo "$((passed + 3)) passed, 0 failed"
