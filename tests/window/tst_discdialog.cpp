@@ -46,6 +46,7 @@ private slots:
     void makesAVerifiedDisc();
     void resultSaysWhy_data();
     void resultSaysWhy();
+    void closeStopsTheRun();
     void controlsNamedForScreenReaders_data();
     void controlsNamedForScreenReaders();
 
@@ -204,6 +205,19 @@ void TstDiscDialog::resultSaysWhy()
     QCOMPARE(control<QLabel>(dialog, "discResult")->text(), result);
     QCOMPARE(control<QPushButton>(dialog, "makeDisc")->text(), u"作成"_s);
     QCOMPARE(tableTexts(), before);
+    QCOMPARE(QDir(filePath({})).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), files);
+}
+
+void TstDiscDialog::closeStopsTheRun()
+{
+    drop({wav(u"long.wav"_s, pcmShape(24, 96000, 2, 96000 * 6 * 20))});
+    const QStringList files = QDir(filePath({})).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    DiscDialog* dialog = openDialog();
+    QVERIFY(dialog);
+    QTest::mouseClick(control<QPushButton>(dialog, "makeDisc"), Qt::LeftButton);
+    QVERIFY(dialog->isRunning());
+    QTest::mouseClick(control<QPushButton>(dialog, "closeDisc"), Qt::LeftButton);
+    QTRY_VERIFY(!window().findChild<DiscDialog*>());
     QCOMPARE(QDir(filePath({})).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), files);
 }
 
