@@ -251,32 +251,77 @@ void TstDiscPlan::ifoFields_data()
     QTest::addColumn<quint32>("value");
     QTest::addColumn<QString>("error");
 
-    QTest::newRow("as written") << qsizetype(0xC8) << 4 << quint32(1) << QString();
-    const struct
-    {
-        const char* name;
-        qsizetype at;
-        int width;
-    } fields[] = {
-        {"PTT table sector", 0xC8, 4},
-        {"PGC table sector", 0xCC, 4},
-        {"title count", PttAt, 2},
-        {"PTT end address", PttAt + 4, 4},
-        {"title 1 offset", PttAt + 8, 4},
-        {"chapter 2 program", PttAt + 18, 2},
-        {"PGC count", PgciAt, 2},
-        {"PGC offset", PgciAt + 12, 4},
-        {"program map offset", PgcAt + 0xE6, 2},
-        {"cell table offset", PgcAt + 0xE8, 2},
-    };
-    const quint32 values[] = {0, 1, 0x7FFFFFFF, 0xFFFFFFFF};
-    for (const auto& field : fields) {
-        for (const quint32 value : values) {
-            const quint32 v =
-                field.width == 2 ? (value > 0xFFFF ? (value == 0x7FFFFFFF ? 0x7FFF : 0xFFFF) : value) : value;
-            QTest::addRow("%s = %u", field.name, v) << field.at << field.width << v << u"?"_s;
-        }
-    }
+    // Every field the reader follows, at 0, 1, 2^31-1 and 2^32-1 (2^15-1 and 2^16-1 for 16-bit fields). A
+    // summary read despite a changed field is one a disc could state; the self-check then compares it
+    // with the plan (a PGC table at sector 0 reads the file's own header as a chain, for instance).
+    QTest::newRow("PTT table sector = 0")
+        << qsizetype(0xC8) << 4 << quint32(0u) << u"part-of-title table empty or cut"_s;
+    QTest::newRow("PTT table sector = 1") << qsizetype(0xC8) << 4 << quint32(1u) << QString();
+    QTest::newRow("PTT table sector = 2147483647")
+        << qsizetype(0xC8) << 4 << quint32(2147483647u) << u"part-of-title table outside the file"_s;
+    QTest::newRow("PTT table sector = 4294967295")
+        << qsizetype(0xC8) << 4 << quint32(4294967295u) << u"part-of-title table outside the file"_s;
+    QTest::newRow("PGC table sector = 0") << qsizetype(0xCC) << 4 << quint32(0u) << QString();
+    QTest::newRow("PGC table sector = 1") << qsizetype(0xCC) << 4 << quint32(1u) << u"program chain outside the file"_s;
+    QTest::newRow("PGC table sector = 2147483647")
+        << qsizetype(0xCC) << 4 << quint32(2147483647u) << u"program chain table outside the file"_s;
+    QTest::newRow("PGC table sector = 4294967295")
+        << qsizetype(0xCC) << 4 << quint32(4294967295u) << u"program chain table outside the file"_s;
+    QTest::newRow("title count = 0") << qsizetype(PttAt) << 2 << quint32(0u) << u"part-of-title table empty or cut"_s;
+    QTest::newRow("title count = 1") << qsizetype(PttAt) << 2 << quint32(1u) << QString();
+    QTest::newRow("title count = 32767") << qsizetype(PttAt) << 2 << quint32(32767u)
+                                         << u"part-of-title entries outside the table"_s;
+    QTest::newRow("title count = 65535") << qsizetype(PttAt) << 2 << quint32(65535u)
+                                         << u"part-of-title entries outside the table"_s;
+    QTest::newRow("PTT end address = 0") << qsizetype(PttAt + 4) << 4 << quint32(0u)
+                                         << u"part-of-title entries outside the table"_s;
+    QTest::newRow("PTT end address = 1") << qsizetype(PttAt + 4) << 4 << quint32(1u)
+                                         << u"part-of-title entries outside the table"_s;
+    QTest::newRow("PTT end address = 2147483647")
+        << qsizetype(PttAt + 4) << 4 << quint32(2147483647u) << u"part-of-title table empty or cut"_s;
+    QTest::newRow("PTT end address = 4294967295")
+        << qsizetype(PttAt + 4) << 4 << quint32(4294967295u) << u"part-of-title table empty or cut"_s;
+    QTest::newRow("title 1 offset = 0") << qsizetype(PttAt + 8) << 4 << quint32(0u)
+                                        << u"part-of-title entries outside the table"_s;
+    QTest::newRow("title 1 offset = 1") << qsizetype(PttAt + 8) << 4 << quint32(1u)
+                                        << u"part-of-title entries outside the table"_s;
+    QTest::newRow("title 1 offset = 2147483647")
+        << qsizetype(PttAt + 8) << 4 << quint32(2147483647u) << u"part-of-title entries outside the table"_s;
+    QTest::newRow("title 1 offset = 4294967295")
+        << qsizetype(PttAt + 8) << 4 << quint32(4294967295u) << u"part-of-title entries outside the table"_s;
+    QTest::newRow("chapter 2 program = 0")
+        << qsizetype(PttAt + 18) << 2 << quint32(0u) << u"a chapter names a missing program"_s;
+    QTest::newRow("chapter 2 program = 1") << qsizetype(PttAt + 18) << 2 << quint32(1u) << QString();
+    QTest::newRow("chapter 2 program = 32767")
+        << qsizetype(PttAt + 18) << 2 << quint32(32767u) << u"a chapter names a missing program"_s;
+    QTest::newRow("chapter 2 program = 65535")
+        << qsizetype(PttAt + 18) << 2 << quint32(65535u) << u"a chapter names a missing program"_s;
+    QTest::newRow("PGC count = 0") << qsizetype(PgciAt) << 2 << quint32(0u) << u"program chain outside the file"_s;
+    QTest::newRow("PGC count = 1") << qsizetype(PgciAt) << 2 << quint32(1u) << QString();
+    QTest::newRow("PGC count = 32767") << qsizetype(PgciAt) << 2 << quint32(32767u) << QString();
+    QTest::newRow("PGC count = 65535") << qsizetype(PgciAt) << 2 << quint32(65535u) << QString();
+    QTest::newRow("PGC offset = 0") << qsizetype(PgciAt + 12) << 4 << quint32(0u)
+                                    << u"a chapter names a missing program"_s;
+    QTest::newRow("PGC offset = 1") << qsizetype(PgciAt + 12) << 4 << quint32(1u)
+                                    << u"a chapter names a missing program"_s;
+    QTest::newRow("PGC offset = 2147483647")
+        << qsizetype(PgciAt + 12) << 4 << quint32(2147483647u) << u"program chain outside the file"_s;
+    QTest::newRow("PGC offset = 4294967295")
+        << qsizetype(PgciAt + 12) << 4 << quint32(4294967295u) << u"program chain outside the file"_s;
+    QTest::newRow("program map offset = 0") << qsizetype(PgcAt + 0xE6) << 2 << quint32(0u) << QString();
+    QTest::newRow("program map offset = 1") << qsizetype(PgcAt + 0xE6) << 2 << quint32(1u) << QString();
+    QTest::newRow("program map offset = 32767")
+        << qsizetype(PgcAt + 0xE6) << 2 << quint32(32767u) << u"program map or cell table outside the file"_s;
+    QTest::newRow("program map offset = 65535")
+        << qsizetype(PgcAt + 0xE6) << 2 << quint32(65535u) << u"program map or cell table outside the file"_s;
+    QTest::newRow("cell table offset = 0") << qsizetype(PgcAt + 0xE8) << 2 << quint32(0u) << QString();
+    QTest::newRow("cell table offset = 1") << qsizetype(PgcAt + 0xE8) << 2 << quint32(1u) << QString();
+    QTest::newRow("cell table offset = 32767")
+        << qsizetype(PgcAt + 0xE8) << 2 << quint32(32767u) << u"program map or cell table outside the file"_s;
+    QTest::newRow("cell table offset = 65535")
+        << qsizetype(PgcAt + 0xE8) << 2 << quint32(65535u) << u"program map or cell table outside the file"_s;
+}
+}
 }
 
 // No field sends the reader outside the bytes; a summary read despite a changed field is one a disc
@@ -286,6 +331,7 @@ void TstDiscPlan::ifoFields()
     QFETCH(qsizetype, at);
     QFETCH(int, width);
     QFETCH(quint32, value);
+    QFETCH(QString, error);
 
     QByteArray bytes = smallIfo();
     if (width == 2)
@@ -293,6 +339,7 @@ void TstDiscPlan::ifoFields()
     else
         putU32(bytes, at, value);
     const IfoSummary ifo = readVtsIfo(bytes);
+    QCOMPARE(ifo.error, error);
     if (!ifo.error.isEmpty())
         return;
     QVERIFY(ifo.titles >= 1);
