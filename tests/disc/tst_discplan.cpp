@@ -321,8 +321,6 @@ void TstDiscPlan::ifoFields_data()
     QTest::newRow("cell table offset = 65535")
         << qsizetype(PgcAt + 0xE8) << 2 << quint32(65535u) << u"program map or cell table outside the file"_s;
 }
-}
-}
 
 // No field sends the reader outside the bytes; a summary read despite a changed field is one a disc
 // could have (the self-check then compares it with the plan).
