@@ -95,8 +95,12 @@ QString verifyDisc(const DiscPlan& plan, const QString& videoTs, const std::func
         QFile file(dir.filePath(name));
         if (!file.exists())
             break;
-        if (!file.open(QIODevice::ReadOnly) || file.size() % DiscFacts::SectorBytes != 0)
+        if (!file.open(QIODevice::ReadOnly))
             return DiscTexts::VobUnreadable.arg(name, file.errorString());
+        // Players read a VOB file only up to the size at which the authoring program starts the next one.
+        if (file.size() % DiscFacts::SectorBytes != 0 ||
+            file.size() > DiscFacts::VobSplitSectors * DiscFacts::SectorBytes)
+            return DiscTexts::VobUnreadable.arg(name, QStringLiteral(u"not whole packs of a VOB file's size"));
         while (!file.atEnd()) {
             const QByteArray block = file.read(PacksPerRead * DiscFacts::SectorBytes);
             if (block.isEmpty() || block.size() % DiscFacts::SectorBytes != 0)

@@ -532,6 +532,7 @@ enum class Damage
     None,
     PayloadByte,
     LastPack,
+    ByteAppended,
     AudioAttribute,
     CellSeamless,
 };
@@ -546,6 +547,8 @@ void TstDiscRunner::selfCheckCatchesChanges_data()
         << Damage::PayloadByte << u"音声データが%1バイト目で元のトラックと違います。"_s;
     QTest::newRow("the last pack gone") << Damage::LastPack
                                         << u"音声データが%1バイトしかありません(計画は%2バイト)。"_s;
+    QTest::newRow("a byte appended to the VOB")
+        << Damage::ByteAppended << u"VTS_01_1.VOB を読めません(not whole packs of a VOB file's size)。"_s;
     QTest::newRow("the IFO says 24 bit") << Damage::AudioAttribute << u"VTS_01_0.IFO の音声の属性が計画と違います。"_s;
     QTest::newRow("the IFO's cell 2 not seamless")
         << Damage::CellSeamless << u"VTS_01_0.IFO のシームレス再生の指定が計画と違います。"_s;
@@ -608,6 +611,9 @@ void TstDiscRunner::selfCheckCatchesChanges()
         QVERIFY(file.resize(bytes.size()));
         break;
     }
+    case Damage::ByteAppended:
+        bytes.append('\0');
+        break;
     case Damage::AudioAttribute:
         bytes[0x205] = char((bytes.at(0x205) & 0x3F) | 0x80);
         break;
