@@ -18,6 +18,10 @@ inline constexpr int LpcmUnitsPerSecond = 600;
 // The substream of the first LPCM audio stream in private stream 1, and its header after that id.
 inline constexpr int LpcmSubstream = 0xA0;
 inline constexpr int LpcmHeaderBytes = 6;
+// The LPCM header's first-unit pointer counts from its own second byte, four bytes before the samples.
+inline constexpr int LpcmPointerBase = 4;
+// Presentation times count 90,000 ticks a second.
+inline constexpr qint64 ClockTicksPerSecond = 90000;
 // A title VOB set holds at most this many VOB files.
 inline constexpr int MaxTitleVobs = 9;
 // The picture area a 4:3 picture is fitted into before it is squeezed to the DVD's 720 pixels.

@@ -137,7 +137,7 @@ IfoSummary readVtsIfo(QByteArrayView bytes)
     return ifo;
 }
 
-QString lpcmPayloads(QByteArrayView pack, const std::function<void(QByteArrayView)>& sink)
+QString lpcmPayloads(QByteArrayView pack, const std::function<void(const LpcmPacket&)>& sink)
 {
     const Bytes b(pack);
     if (pack.size() != Sector || b.u32(0) != 0x000001BA)
@@ -167,7 +167,16 @@ QString lpcmPayloads(QByteArrayView pack, const std::function<void(QByteArrayVie
                 const qint64 payload = substream + 1 + DiscFacts::LpcmHeaderBytes;
                 if (payload > end)
                     return QStringLiteral(u"an LPCM packet without its header");
-                sink(pack.sliced(payload, end - payload));
+                LpcmPacket packet;
+                packet.payload = pack.sliced(payload, end - payload);
+                packet.firstUnitPointer = b.u16(substream + 2);
+                // A PTS when the flags say so and the header has room for its five bytes.
+                if ((b.u8(at + 7) & 0x80) != 0 && b.u8(at + 8) >= 5) {
+                    const qint64 p = at + 9;
+                    packet.pts = (qint64((b.u8(p) >> 1) & 7) << 30) | (qint64(b.u8(p + 1)) << 22) |
+                                 (qint64(b.u8(p + 2) >> 1) << 15) | (qint64(b.u8(p + 3)) << 7) | (b.u8(p + 4) >> 1);
+                }
+                sink(packet);
             }
         }
         at = end;

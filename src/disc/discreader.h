@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 struct IfoCell
 {
@@ -36,6 +37,15 @@ struct IfoSummary
 // The video title set information (VTS_01_0.IFO) of a disc with one title.
 IfoSummary readVtsIfo(QByteArrayView bytes);
 
-// One 2048-byte pack of a VOB: hands each payload of the LPCM substream 0xA0, after its LPCM header,
-// to sink in order. Returns an empty text, or what is malformed in the pack.
-QString lpcmPayloads(QByteArrayView pack, const std::function<void(QByteArrayView)>& sink);
+// One packet of the LPCM substream 0xA0.
+struct LpcmPacket
+{
+    QByteArrayView payload;    // the samples after the LPCM header
+    std::optional<qint64> pts; // the presentation time of the first audio unit starting in the packet
+    // Where that unit starts: its byte in the payload is firstUnitPointer - LpcmPointerBase.
+    int firstUnitPointer = 0;
+};
+
+// One 2048-byte pack of a VOB: hands each packet of the LPCM substream 0xA0 to sink in order.
+// Returns an empty text, or what is malformed in the pack.
+QString lpcmPayloads(QByteArrayView pack, const std::function<void(const LpcmPacket&)>& sink);

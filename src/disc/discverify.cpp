@@ -8,6 +8,8 @@
 #include <QFile>
 
 #include <algorithm>
+#include <optional>
+#include <utility>
 
 namespace {
 
@@ -62,8 +64,24 @@ QString verifyDisc(const DiscPlan& plan, const QString& videoTs, const std::func
     qsizetype used = 0; // bytes of expected already compared
     qint64 compared = 0;
     QString mismatch;
+    // The clock of the first packet with a PTS: every later one must lie where its bytes put it.
+    std::optional<std::pair<qint64, qint64>> clockBase; // PTS and stream byte of its first unit
+    const qint64 bytesPerSecond = qint64(plan.format.rate) * plan.format.frameBytes();
     // Compares each payload with the planned stream as it comes, a block of the stream at a time.
-    auto sink = [&](QByteArrayView payload) {
+    auto sink = [&](const LpcmPacket& packet) {
+        if (packet.pts && mismatch.isEmpty()) {
+            const qint64 unit = compared + packet.firstUnitPointer - DiscFacts::LpcmPointerBase;
+            if (!clockBase)
+                clockBase = std::make_pair(*packet.pts, unit);
+            // Within one tick: |dPTS - dBytes x 90000 / bytesPerSecond| <= 1, kept in integers.
+            const qint64 drift = (*packet.pts - clockBase->first) * bytesPerSecond -
+                                 (unit - clockBase->second) * DiscFacts::ClockTicksPerSecond;
+            if (qAbs(drift) > bytesPerSecond) {
+                mismatch = DiscTexts::ClockMismatch.arg(compared);
+                return;
+            }
+        }
+        QByteArrayView payload = packet.payload;
         while (!payload.isEmpty() && mismatch.isEmpty()) {
             if (used == expected.size()) {
                 expected = planned.next();

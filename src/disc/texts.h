@@ -38,6 +38,8 @@ inline const QString IfoUnreadable = QStringLiteral(u"VTS_01_0.IFO を読めま�
 inline const QString IfoMismatch = QStringLiteral(u"VTS_01_0.IFO の%1が計画と違います。");
 inline const QString VobUnreadable = QStringLiteral(u"%1 を読めません(%2)。");
 inline const QString AudioMismatch = QStringLiteral(u"音声データが%1バイト目で元のトラックと違います。");
+inline const QString ClockMismatch =
+    QStringLiteral(u"音声データの%1バイト目からのパケットの再生時刻が、データの位置と合いません。");
 inline const QString AudioShort = QStringLiteral(u"音声データが%1バイトしかありません(計画は%2バイト)。");
 inline const QString TrackChangedDuringCheck = QStringLiteral(u"検証中に %1 を読めなくなりました。");
 inline const QString AudioLong = QStringLiteral(u"音声データが計画の%1バイトより長くなっています。");

@@ -402,7 +402,8 @@ void TstDiscPlan::packFields()
     else if (width == 4)
         putU32(pack, at, value);
     int seen = 0;
-    const QString problem = lpcmPayloads(pack, [&](QByteArrayView bytes) {
+    const QString problem = lpcmPayloads(pack, [&](const LpcmPacket& packet) {
+        const QByteArrayView bytes = packet.payload;
         QVERIFY(bytes.data() >= pack.constData() && bytes.data() + bytes.size() <= pack.constData() + pack.size());
         seen += int(bytes.size());
     });

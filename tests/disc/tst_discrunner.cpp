@@ -532,6 +532,7 @@ enum class Damage
     None,
     PayloadByte,
     LastPack,
+    PacketClock,
     ByteAppended,
     AudioAttribute,
     CellSeamless,
@@ -547,6 +548,8 @@ void TstDiscRunner::selfCheckCatchesChanges_data()
         << Damage::PayloadByte << u"音声データが%1バイト目で元のトラックと違います。"_s;
     QTest::newRow("the last pack gone") << Damage::LastPack
                                         << u"音声データが%1バイトしかありません(計画は%2バイト)。"_s;
+    QTest::newRow("one packet's PTS 2048 ticks late")
+        << Damage::PacketClock << u"音声データの%1バイト目からのパケットの再生時刻が、データの位置と合いません。"_s;
     QTest::newRow("a byte appended to the VOB")
         << Damage::ByteAppended << u"VTS_01_1.VOB を読めません(not whole packs of a VOB file's size)。"_s;
     QTest::newRow("the IFO says 24 bit") << Damage::AudioAttribute << u"VTS_01_0.IFO の音声の属性が計画と違います。"_s;
@@ -582,9 +585,9 @@ void TstDiscRunner::selfCheckCatchesChanges()
         // The last payload byte of the tenth LPCM pack.
         for (qsizetype at = 0, packs = 0; at < bytes.size() && offset < 0; at += 2048) {
             qsizetype last = -1;
-            lpcmPayloads(QByteArrayView(bytes).sliced(at, 2048), [&](QByteArrayView payload) {
-                last = payload.data() - bytes.constData() + payload.size() - 1;
-                payloadBefore += payload.size();
+            lpcmPayloads(QByteArrayView(bytes).sliced(at, 2048), [&](const LpcmPacket& packet) {
+                last = packet.payload.data() - bytes.constData() + packet.payload.size() - 1;
+                payloadBefore += packet.payload.size();
             });
             if (last >= 0 && ++packs == 10) {
                 bytes[last] = char(bytes.at(last) ^ 0x01);
@@ -600,7 +603,7 @@ void TstDiscRunner::selfCheckCatchesChanges()
         for (qsizetype at = 0; at < bytes.size(); at += 2048) {
             const qint64 before = total;
             lpcmPayloads(QByteArrayView(bytes).sliced(at, 2048),
-                         [&](QByteArrayView payload) { total += payload.size(); });
+                         [&](const LpcmPacket& packet) { total += packet.payload.size(); });
             if (total > before) {
                 lastPack = at;
                 payloadBefore = before;
@@ -609,6 +612,28 @@ void TstDiscRunner::selfCheckCatchesChanges()
         QVERIFY(lastPack > 0);
         bytes.truncate(lastPack);
         QVERIFY(file.resize(bytes.size()));
+        break;
+    }
+    case Damage::PacketClock: {
+        // The tenth LPCM packet that carries a PTS: a bit of its PTS's fourth byte flipped.
+        int packets = 0;
+        for (qsizetype at = 0; at < bytes.size() && offset < 0; at += 2048) {
+            qsizetype payloadAt = -1;
+            qint64 before = payloadBefore;
+            lpcmPayloads(QByteArrayView(bytes).sliced(at, 2048), [&](const LpcmPacket& packet) {
+                if (packet.pts && ++packets == 10)
+                    payloadAt = packet.payload.data() - bytes.constData();
+                else if (payloadAt < 0)
+                    before += packet.payload.size();
+                payloadBefore += packet.payload.size();
+            });
+            if (payloadAt >= 0) {
+                const qsizetype header = bytes.lastIndexOf(QByteArray::fromHex("000001bd"), payloadAt);
+                bytes[header + 12] = char(bytes.at(header + 12) ^ 0x10);
+                offset = before;
+            }
+        }
+        QVERIFY(offset > 0);
         break;
     }
     case Damage::ByteAppended:

@@ -24,7 +24,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     QByteArray pack = bytes.left(DiscFacts::SectorBytes);
     pack.resize(DiscFacts::SectorBytes, '\0');
     qint64 seen = 0;
-    const QString problem = lpcmPayloads(pack, [&](QByteArrayView payload) {
+    const QString problem = lpcmPayloads(pack, [&](const LpcmPacket& packet) {
+        const QByteArrayView payload = packet.payload;
+        if (packet.pts && (*packet.pts < 0 || *packet.pts >= (qint64(1) << 33)))
+            __builtin_trap();
         if (payload.data() < pack.constData() || payload.data() + payload.size() > pack.constData() + pack.size())
             __builtin_trap();
         seen += payload.size();
