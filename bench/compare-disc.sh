@@ -5,12 +5,16 @@
 # LPCM stream and the read-back) as a share of the whole, the growth of peak memory, the peak disk use
 # against the audio and the seconds per minute of audio. Noise WAVs (about 1.7 GB) and every output live
 # in a temporary folder removed at the end; it needs about 8 GB free.
-# Usage: bench/compare-disc.sh [build-dir] [minutes-scale]   (scale 0.25 makes 15- and 7.5-minute discs)
+# Usage: bench/compare-disc.sh [build-dir] [minutes-scale] [rounds] [16|24]
+#   scale 0.25 makes 15- and 7.5-minute discs; rounds defaults to 1 at full size, 2 below; the last
+#   argument makes only the 16/48 or only the 24/96 disc.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build-bench}
 scale=${2:-1}
+rounds=${3:-0}
+only=${4:-}
 "$root/tools/install-deps.sh" ffmpeg mjpegtools dvdauthor genisoimage python3
 
 makedisc=$build/bench/tremvale_makedisc
@@ -28,10 +32,12 @@ if [ "$free" -lt "$need" ]; then
     exit 1
 fi
 
-python3 - "$makedisc" "$work" "$scale" <<'PY'
+python3 - "$makedisc" "$work" "$scale" "$rounds" "$only" <<'PY'
 import json, os, shutil, struct, subprocess, sys, threading, time
 
 makedisc, work, scale = sys.argv[1], sys.argv[2], float(sys.argv[3])
+rounds_wanted = int(sys.argv[4]) or (2 if scale < 1 else 1)
+only = sys.argv[5]
 
 def wav(path, bits, rate, channels, frames):
     # Full-scale noise, written in blocks; the header is the canonical 44 bytes.
@@ -109,6 +115,8 @@ def bare(sources, out):
 
 cases = [("16/48 stereo", 16, 48000, 60), ("24/96 stereo", 24, 96000, 30)]
 for label, bits, rate, minutes in cases:
+    if only and str(bits) != only:
+        continue
     minutes *= scale
     src = os.path.join(work, "src")
     shutil.rmtree(src, ignore_errors=True)
@@ -124,7 +132,7 @@ for label, bits, rate, minutes in cases:
         sources.append(path)
     subprocess.run(["sync"])
     rounds = []
-    for r in range(2 if scale < 1 else 1):
+    for r in range(rounds_wanted):
         for order in ((0, 1) if r % 2 == 0 else (1, 0)):
             out = os.path.join(work, f"run{r}{order}")
             if order == 0:
@@ -139,7 +147,8 @@ for label, bits, rate, minutes in cases:
     own = t["step audio"] + t["step verify"]
     print(f"== {label}, {minutes:g} min, {audio / 1e6:,.0f} MB of audio, VOBs {', '.join(t['vobs'])}")
     print(f"   {t['result']}")
-    print(f"   Tremvale {t['seconds']:.1f} s, bare programs {b:.1f} s: ratio {ratio:.3f} (median of {len(rounds)})   goal <= 1.15")
+    print(f"   Tremvale {t['seconds']:.1f} s, bare programs {b:.1f} s: ratio {ratio:.3f} (median of {len(rounds)}: "
+          + ", ".join(f"{x:.3f}" for x in ratios) + ")   goal <= 1.15")
     print(f"   own byte work {own:.1f} s (LPCM {t['step audio']:.1f} s, read-back {t['step verify']:.1f} s): "
           f"{100 * own / t['seconds']:.1f} % of the whole   goal <= 10 %")
     print("   steps: " + ", ".join(f"{k[5:]} {v:.1f} s" for k, v in t.items() if k.startswith("step ")))

@@ -163,19 +163,13 @@ QString DiscRunner::prepare()
             break;
         m_madeParents.prepend(*it);
     }
-    if (!QFileInfo(parent).isDir()) {
-        for (const QString& dir : std::as_const(m_madeParents))
-            QDir().rmdir(dir);
-        m_madeParents.clear();
+    // From here on a refusal goes through finish(), which removes those folders again.
+    if (!QFileInfo(parent).isDir())
         return DiscTexts::FolderFailed.arg(native(m_finalFolder));
-    }
 
     const qint64 needed = neededWorkBytes(*m_plan);
     const qint64 available = m_job.freeSpace ? m_job.freeSpace(parent) : QStorageInfo(parent).bytesAvailable();
     if (available < needed) {
-        for (const QString& dir : std::as_const(m_madeParents))
-            QDir().rmdir(dir);
-        m_madeParents.clear();
         return DiscTexts::NoSpace.arg(native(parent))
             .arg(QLocale::c().toString((needed + 999999) / 1000000))
             .arg(QLocale::c().toString(std::max<qint64>(0, available) / 1000000));
@@ -183,13 +177,8 @@ QString DiscRunner::prepare()
 
     // The work folder sits beside the output, on the same file system, so the result is renamed into place.
     m_work = std::make_unique<QTemporaryDir>(QDir(parent).filePath(QStringLiteral(".tremvale-disc-XXXXXX")));
-    if (!m_work->isValid()) {
-        m_work.reset();
-        for (const QString& dir : std::as_const(m_madeParents))
-            QDir().rmdir(dir);
-        m_madeParents.clear();
+    if (!m_work->isValid())
         return DiscTexts::FolderFailed.arg(native(m_finalFolder));
-    }
     return {};
 }
 

@@ -469,6 +469,12 @@ void TstDiscRunner::failingProgramLeavesNothing_data()
     QTest::newRow("genisoimage: exit 2 with a message")
         << u"genisoimage"_s << QByteArray("echo 'genisoimage: Permission denied.' >&2; exit 2\n")
         << u"genisoimage がエラーを報告しました: genisoimage: Permission denied."_s;
+    // The real program, then one byte of its IFO changed: the run's own read-back must refuse the disc.
+    QTest::newRow("dvdauthor: a disc whose IFO says 24 bit")
+        << u"dvdauthor"_s
+        << QByteArray("/usr/bin/dvdauthor \"$@\" || exit $?\n"
+                      "printf '\\201' | dd of=dvd/VIDEO_TS/VTS_01_0.IFO bs=1 seek=517 conv=notrunc 2>/dev/null\n")
+        << u"作成したディスクの検証で不一致が見つかりました: VTS_01_0.IFO の音声の属性が計画と違います。"_s;
     QTest::newRow("ffmpeg: killed without a word")
         << u"ffmpeg"_s << QByteArray("kill -9 $$\n") << u"ffmpeg が異常終了しました。"_s;
 }
