@@ -27,14 +27,14 @@ cmake --build build-asan -j"$jobs"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     ctest --test-dir build-asan --output-on-failure -j"$jobs" | tee build-asan/ctest.log
 
-echo "== fuzz the WAV inspection, the seconds arithmetic, the conversion and the cue sheets"
+echo "== fuzz the WAV inspection, the seconds arithmetic, the conversion, the cue sheets and the disc read-back"
 tools/fuzz.sh 10000000
 
 # One closing line for the whole run: the test programs of both builds, the package check and the
-# four fuzz runs.
+# five fuzz runs.
 passed=0
 for log in build-test/ctest.log build-asan/ctest.log; do
     count=$(sed -n 's/.*tests passed, 0 tests failed out of \([0-9]*\).*/\1/p' "$log")
     passed=$((passed + count))
 done
-echo "$((passed + 5)) passed, 0 failed"
+echo "$((passed + 6)) passed, 0 failed"

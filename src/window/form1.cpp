@@ -1,6 +1,7 @@
 #include "form1.h"
 
 #include "convertdialog.h"
+#include "discdialog.h"
 #include "dropaction.h"
 #include "intake/advisory.h"
 #include "intake/dropintake.h"
@@ -93,6 +94,7 @@ Form1::Form1(const QString& programDir, const QString& documentsLocation, QWidge
 
     bindKeys();
     addConvertAction();
+    addDiscAction();
     setReadingOrder();
 
     InitWindow();
@@ -217,6 +219,21 @@ void Form1::addConvertAction()
     }
     addAction(m_convert);
     connect(m_convert, &QAction::triggered, this, &Form1::openConvertDialog);
+}
+
+// Making the disc sits after the conversion in the same menus, with its key taken anywhere in the window.
+void Form1::addDiscAction()
+{
+    m_disc = new QAction(WindowTexts::DiscAction, this);
+    m_disc->setObjectName(QStringLiteral("discAction"));
+    m_disc->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
+    m_disc->setShortcutContext(Qt::WindowShortcut);
+    m_disc->setShortcutVisibleInContextMenu(true);
+    m_disc->setToolTip(WindowTexts::DiscActionDescription);
+    for (int column = TrackTable::Name; column <= TrackTable::Rate; ++column)
+        m_lists->list(TrackTable::Column(column))->addAction(m_disc);
+    addAction(m_disc);
+    connect(m_disc, &QAction::triggered, this, &Form1::openDiscDialog);
 }
 
 // Tab runs as the window reads: the totals, the check box, the commands, then the table from its
@@ -370,6 +387,14 @@ void Form1::openConvertDialog()
     auto* dialog = new ConvertDialog(m_table, this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     connect(dialog, &ConvertDialog::tableChanged, this, &Form1::afterConversion);
+    dialog->open();
+}
+
+// Modal like the conversion, so the rows stay as they are while the disc is made from them.
+void Form1::openDiscDialog()
+{
+    auto* dialog = new DiscDialog(m_table, m_programDir, this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->open();
 }
 

@@ -40,6 +40,7 @@ private:
     void acceptDropsEverywhere();
     void bindKeys();
     void addConvertAction();
+    void addDiscAction();
     void setReadingOrder();
 
     void InitWindow();
@@ -51,6 +52,7 @@ private:
     void showRejection(const QString& text);
 
     void openConvertDialog();
+    void openDiscDialog();
     void afterConversion();
     void onDeleteClicked();
     void onCreateClicked();
@@ -73,4 +75,5 @@ private:
     QPushButton* m_down = nullptr;
     QLabel* m_statusLabel = nullptr;
     QAction* m_convert = nullptr;
+    QAction* m_disc = nullptr;
 };

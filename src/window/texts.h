@@ -99,4 +99,49 @@ inline const QString ExtensibleAdvice = QStringLiteral(
 // After Create: the folder the files were written into (or should have been), which is not always the
 // program's own folder.
 inline const QString OutputFolderAdvice = QStringLiteral(u"出力先フォルダ：");
+// Making the disc: the action that opens it, and the dialog's captions.
+inline const QString DiscAction = QStringLiteral(u"DVDを作成...");
+inline const QString DiscTitle = QStringLiteral(u"DVDを作成");
+inline const QString DiscVideoSystem = QStringLiteral(u"映像方式");
+inline const QString DiscNtsc = QStringLiteral(u"NTSC");
+inline const QString DiscPal = QStringLiteral(u"PAL");
+inline const QString DiscPicture = QStringLiteral(u"静止画");
+inline const QString DiscFolder = QStringLiteral(u"出力先フォルダ");
+inline const QString DiscBrowse = QStringLiteral(u"参照...");
+inline const QString DiscMakeIso = QStringLiteral(u"ISOイメージも作成する");
+inline const QString DiscEstimate = QStringLiteral(u"推定サイズ");
+inline const QString DiscProgress = QStringLiteral(u"全体の進行");
+inline const QString DiscStart = QStringLiteral(u"作成");
+inline const QString DiscStop = QStringLiteral(u"中止");
+inline const QString DiscClose = QStringLiteral(u"閉じる");
+inline const QString DiscResult = QStringLiteral(u"結果");
+inline const QString DiscPictureTitle = QStringLiteral(u"静止画を選択");
+inline const QString DiscPictureFilter = QStringLiteral(u"画像 (*.bmp *.png *.jpg *.jpeg);;すべてのファイル (*)");
+inline const QString DiscFolderTitle = QStringLiteral(u"出力先フォルダを選択");
+// The folder the disc goes into by default, beside the first track; and the picture the project file names.
+inline const QString DiscDefaultFolder = QStringLiteral(u"DVD-Video");
+inline const QString DiscDefaultPicture = QStringLiteral(u"MyVScene.BMP");
+// The estimate: megabytes, then which disc it fits.
+inline const QString DiscEstimateSingle = QStringLiteral(u"約%1MB(4.7GBのディスクに収まります)");
+inline const QString DiscEstimateDual = QStringLiteral(u"約%1MB(4.7GBには収まりません。8.5GBのディスクに収まります)");
+inline const QString DiscEstimateOver = QStringLiteral(u"約%1MB(8.5GBのディスクにも収まりません)");
+
+// What the disc's controls do, for screen readers and as tool tips.
+inline const QString DiscActionDescription =
+    QStringLiteral(u"曲の一覧から、音声だけのDVD-Video(VIDEO_TSフォルダとISOイメージ)"
+                   u"を作成し、音声が元の曲と一致することを確かめます");
+inline const QString DiscPictureDescription =
+    QStringLiteral(u"テレビに映す静止画(BMP・PNG・JPEG)。空欄なら曲の番号と題名を並べた画像を作ります");
+inline const QString DiscPictureBrowseDescription = QStringLiteral(u"静止画のファイルを選びます");
+inline const QString DiscFolderDescription = QStringLiteral(
+    u"VIDEO_TSとAUDIO_TSを入れるフォルダ。ISOイメージはその隣に作ります。同じ名前があれば番号を付けます");
+inline const QString DiscFolderBrowseDescription = QStringLiteral(u"出力先フォルダを選びます");
+inline const QString DiscMakeIsoDescription = QStringLiteral(u"書き込み用のISOイメージを出力先フォルダの隣に作ります");
+inline const QString DiscEstimateDescription = QStringLiteral(u"できあがるディスクの大きさの見積もりと、入るディスク");
+inline const QString DiscProgressDescription = QStringLiteral(u"ディスク作成全体の進み具合");
+inline const QString DiscStartDescription =
+    QStringLiteral(u"ディスクを作成します。作成中は中止になり、押すと作成を止めて何も残しません");
+inline const QString DiscCloseDescription =
+    QStringLiteral(u"このダイアログを閉じます。作成中なら作成を止めて何も残しません");
+inline const QString DiscResultDescription = QStringLiteral(u"最後の作成の結果");
 } // namespace WindowTexts

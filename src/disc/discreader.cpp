@@ -1,0 +1,185 @@
+#include "discreader.h"
+
+#include "discfacts.h"
+
+namespace {
+
+class Bytes
+{
+public:
+    explicit Bytes(QByteArrayView bytes) : m_bytes(bytes) {}
+    bool has(qint64 offset, qint64 count) const
+    {
+        return offset >= 0 && count >= 0 && offset <= m_bytes.size() && count <= m_bytes.size() - offset;
+    }
+    int u8(qint64 offset) const { return quint8(m_bytes.at(offset)); }
+    int u16(qint64 offset) const { return (u8(offset) << 8) | u8(offset + 1); }
+    qint64 u32(qint64 offset) const { return (qint64(u16(offset)) << 16) | u16(offset + 2); }
+
+private:
+    QByteArrayView m_bytes;
+};
+
+int bcd(int byte)
+{
+    return (byte >> 4) * 10 + (byte & 0x0F);
+}
+
+// A playback time: BCD hours, minutes, seconds, then the rate in the top two bits and BCD frames.
+IfoCell cellTime(const Bytes& b, qint64 at)
+{
+    IfoCell cell;
+    const int rateBits = b.u8(at + 3) >> 6;
+    cell.fps = rateBits == 3 ? 30 : rateBits == 1 ? 25 : 0;
+    const qint64 seconds = bcd(b.u8(at)) * 3600 + bcd(b.u8(at + 1)) * 60 + bcd(b.u8(at + 2));
+    cell.frames = seconds * cell.fps + bcd(b.u8(at + 3) & 0x3F);
+    return cell;
+}
+
+constexpr qint64 Sector = DiscFacts::SectorBytes;
+// Offsets in the title set information.
+constexpr qint64 PttTableSector = 0xC8;
+constexpr qint64 PgcTableSector = 0xCC;
+constexpr qint64 AudioCount = 0x202;
+constexpr qint64 AudioAttributes = 0x204;
+// Offsets in a program chain.
+constexpr qint64 PgcPrograms = 0x02;
+constexpr qint64 PgcCells = 0x03;
+constexpr qint64 PgcProgramMap = 0xE6;
+constexpr qint64 PgcCellTable = 0xE8;
+constexpr qint64 CellEntryBytes = 24;
+
+} // namespace
+
+IfoSummary readVtsIfo(QByteArrayView bytes)
+{
+    IfoSummary ifo;
+    const Bytes b(bytes);
+    if (!b.has(0, AudioAttributes + 8) || bytes.first(12) != QByteArrayView("DVDVIDEO-VTS")) {
+        ifo.error = QStringLiteral(u"not a title set");
+        return ifo;
+    }
+    ifo.audioStreams = b.u16(AudioCount);
+    const int coding = b.u8(AudioAttributes);
+    const int quantRate = b.u8(AudioAttributes + 1);
+    ifo.audioCoding = coding >> 5;
+    const int quantization = quantRate >> 6;
+    ifo.audioBits = quantization == 0 ? 16 : quantization == 1 ? 20 : quantization == 2 ? 24 : 0;
+    const int rate = (quantRate >> 4) & 3;
+    ifo.audioRate = rate == 0 ? 48000 : rate == 1 ? 96000 : 0;
+    ifo.audioChannels = (quantRate & 7) + 1;
+
+    // Parts of title: a count, the end address, then per title the offset of its entries (4 bytes each).
+    const qint64 ptt = b.u32(PttTableSector) * Sector;
+    if (!b.has(ptt, 8)) {
+        ifo.error = QStringLiteral(u"part-of-title table outside the file");
+        return ifo;
+    }
+    ifo.titles = b.u16(ptt);
+    const qint64 pttEnd = b.u32(ptt + 4); // offset of the table's last byte
+    if (ifo.titles < 1 || !b.has(ptt + 8, 4) || !b.has(ptt, pttEnd + 1)) {
+        ifo.error = QStringLiteral(u"part-of-title table empty or cut");
+        return ifo;
+    }
+    const qint64 first = b.u32(ptt + 8);
+    const qint64 next = ifo.titles > 1 && b.has(ptt + 12, 4) ? b.u32(ptt + 12) : pttEnd + 1;
+    if (first < 8 || next < first || !b.has(ptt + first, next - first)) {
+        ifo.error = QStringLiteral(u"part-of-title entries outside the table");
+        return ifo;
+    }
+    ifo.chapters = int((next - first) / 4);
+    QList<int> chapterPrograms;
+    for (int k = 0; k < ifo.chapters; ++k) {
+        // Each entry names a program chain and a program in it; one title here has one chain.
+        if (b.u16(ptt + first + 4 * k) != 1) {
+            ifo.error = QStringLiteral(u"a chapter outside the first program chain");
+            return ifo;
+        }
+        chapterPrograms.append(b.u16(ptt + first + 4 * k + 2));
+    }
+
+    const qint64 pgci = b.u32(PgcTableSector) * Sector;
+    if (!b.has(pgci, 16)) {
+        ifo.error = QStringLiteral(u"program chain table outside the file");
+        return ifo;
+    }
+    ifo.pgcs = b.u16(pgci);
+    const qint64 pgc = pgci + b.u32(pgci + 12);
+    if (ifo.pgcs < 1 || !b.has(pgc, 0xEC)) {
+        ifo.error = QStringLiteral(u"program chain outside the file");
+        return ifo;
+    }
+    const int programs = b.u8(pgc + PgcPrograms);
+    const int cells = b.u8(pgc + PgcCells);
+    const qint64 programMap = pgc + b.u16(pgc + PgcProgramMap);
+    const qint64 cellTable = pgc + b.u16(pgc + PgcCellTable);
+    if (!b.has(programMap, programs) || !b.has(cellTable, qint64(cells) * CellEntryBytes)) {
+        ifo.error = QStringLiteral(u"program map or cell table outside the file");
+        return ifo;
+    }
+    for (int k = 0; k < programs; ++k)
+        ifo.programCells.append(b.u8(programMap + k));
+    for (const int program : std::as_const(chapterPrograms)) {
+        if (program < 1 || program > programs) {
+            ifo.error = QStringLiteral(u"a chapter names a missing program");
+            return ifo;
+        }
+        ifo.chapterCells.append(ifo.programCells.at(program - 1));
+    }
+    for (int k = 0; k < cells; ++k) {
+        const qint64 entry = cellTable + k * CellEntryBytes;
+        IfoCell cell = cellTime(b, entry + 4);
+        const int category = b.u8(entry);
+        cell.seamless = (category & 0x08) != 0;
+        cell.stcDiscontinuity = (category & 0x02) != 0;
+        ifo.cells.append(cell);
+    }
+    return ifo;
+}
+
+QString lpcmPayloads(QByteArrayView pack, const std::function<void(const LpcmPacket&)>& sink)
+{
+    const Bytes b(pack);
+    if (pack.size() != Sector || b.u32(0) != 0x000001BA)
+        return QStringLiteral(u"a pack without a pack header");
+    if ((b.u8(4) >> 6) != 1)
+        return QStringLiteral(u"not an MPEG-2 pack");
+    qint64 at = 14 + (b.u8(13) & 7);
+    while (b.has(at, 4)) {
+        if (b.u16(at) != 0 || b.u8(at + 2) != 1)
+            return QStringLiteral(u"no start code where a packet should begin");
+        const int id = b.u8(at + 3);
+        if (id == 0xB9) // program end
+            break;
+        if (id < 0xBB || !b.has(at, 6))
+            return QStringLiteral(u"an unexpected start code");
+        const qint64 end = at + 6 + b.u16(at + 4);
+        if (end > Sector)
+            return QStringLiteral(u"a packet running past its pack");
+        if (id == 0xBD) {
+            // Private stream 1: the PES header, the substream number, then the LPCM header.
+            if (!b.has(at + 9, 0) || end < at + 9)
+                return QStringLiteral(u"a private packet without its header");
+            const qint64 substream = at + 9 + b.u8(at + 8);
+            if (substream >= end)
+                return QStringLiteral(u"a private packet without a substream");
+            if (b.u8(substream) == DiscFacts::LpcmSubstream) {
+                const qint64 payload = substream + 1 + DiscFacts::LpcmHeaderBytes;
+                if (payload > end)
+                    return QStringLiteral(u"an LPCM packet without its header");
+                LpcmPacket packet;
+                packet.payload = pack.sliced(payload, end - payload);
+                packet.firstUnitPointer = b.u16(substream + 2);
+                // A PTS when the flags say so and the header has room for its five bytes.
+                if ((b.u8(at + 7) & 0x80) != 0 && b.u8(at + 8) >= 5) {
+                    const qint64 p = at + 9;
+                    packet.pts = (qint64((b.u8(p) >> 1) & 7) << 30) | (qint64(b.u8(p + 1)) << 22) |
+                                 (qint64(b.u8(p + 2) >> 1) << 15) | (qint64(b.u8(p + 3)) << 7) | (b.u8(p + 4) >> 1);
+                }
+                sink(packet);
+            }
+        }
+        at = end;
+    }
+    return {};
+}

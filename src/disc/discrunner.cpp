@@ -1,0 +1,526 @@
+#include "discrunner.h"
+
+#include "disctools.h"
+#include "discverify.h"
+#include "lpcmstream.h"
+#include "texts.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcessEnvironment>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QStorageInfo>
+#include <QTemporaryDir>
+
+#include <QLocale>
+
+#include <algorithm>
+#include <array>
+
+namespace {
+
+// Shares of the whole run, from the times measured per minute of audio.
+constexpr std::array<double, 8> StepStarts = {0.00, 0.08, 0.10, 0.45, 0.55, 0.75, 0.87, 1.00};
+
+QString native(const QString& path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+QString isoPath(const QString& folder)
+{
+    return folder + QStringLiteral(".iso");
+}
+
+QString totalTimeText(const DiscPlan& plan)
+{
+    const qint64 ms = plan.sourceFrames * 1000 / plan.format.rate;
+    return QStringLiteral("%1:%2:%3.%4")
+        .arg(ms / 3600000, 2, 10, QLatin1Char('0'))
+        .arg(ms / 60000 % 60, 2, 10, QLatin1Char('0'))
+        .arg(ms / 1000 % 60, 2, 10, QLatin1Char('0'))
+        .arg(ms % 1000, 3, 10, QLatin1Char('0'));
+}
+
+QString writeAudio(const DiscPlan& plan, const QString& path, std::stop_token stop,
+                   const std::function<void(double)>& progress)
+{
+    QFile out(path);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        return DiscTexts::WriteFailed.arg(native(path));
+    LpcmStream stream(plan);
+    for (QByteArray block = stream.next(); !block.isEmpty(); block = stream.next()) {
+        if (stop.stop_requested())
+            return {};
+        if (out.write(block) != block.size())
+            return DiscTexts::WriteFailed.arg(native(path));
+        progress(double(stream.position()) / double(stream.size()));
+    }
+    if (stream.failed())
+        return DiscTexts::TrackChanged.arg(stream.error());
+    if (!out.flush())
+        return DiscTexts::WriteFailed.arg(native(path));
+    return {};
+}
+
+} // namespace
+
+QString freeOutputFolder(const QString& folder, bool withIso)
+{
+    const QString clean = QDir::cleanPath(QDir::fromNativeSeparators(folder));
+    for (int n = 1;; ++n) {
+        const QString candidate = n == 1 ? clean : QStringLiteral("%1 (%2)").arg(clean).arg(n);
+        if (!QFileInfo::exists(candidate) && !(withIso && QFileInfo::exists(isoPath(candidate))))
+            return candidate;
+    }
+}
+
+DiscRunner::DiscRunner(QObject* parent) : QObject(parent) {}
+
+DiscRunner::~DiscRunner()
+{
+    if (m_running) {
+        ++m_generation;
+        stopChildren();
+        m_work.reset();
+        for (const QString& dir : std::as_const(m_madeParents))
+            QDir().rmdir(dir);
+    }
+}
+
+QString DiscRunner::workPath(const QString& name) const
+{
+    return QDir(m_work->path()).filePath(name);
+}
+
+void DiscRunner::start(const DiscJob& job)
+{
+    if (m_running)
+        return;
+    m_job = job;
+    m_plan.reset();
+    m_result = DiscResult();
+    m_result.stepSeconds = QList<double>(StepCount, 0.0);
+    m_stepTimer.invalidate();
+    m_madeParents.clear();
+    m_finalFolder.clear();
+    m_reported = -1;
+    m_running = true;
+    ++m_generation;
+    const QString refusal = prepare();
+    if (!refusal.isEmpty()) {
+        finish(DiscResult::Outcome::Refused, refusal);
+        return;
+    }
+    enterStep(Audio);
+    const DiscPlan plan = *m_plan;
+    const QString audio = workPath(DiscTools::Audio);
+    runWork(
+        [plan, audio](std::stop_token stop, const std::function<void(double)>& progress) {
+            return writeAudio(plan, audio, stop, progress);
+        },
+        [this] { makePicture(); });
+}
+
+// Everything that can be known before a byte is written; on a refusal nothing exists that did not before.
+QString DiscRunner::prepare()
+{
+    const PlanOutcome planned = planDisc(m_job.sources, m_job.system);
+    if (!planned.plan)
+        return planned.refusal;
+    m_plan = planned.plan;
+    m_result.chapters = int(m_plan->tracks.size());
+
+    QList<DiscTool> tools{DiscTools::Ffmpeg, DiscTools::Mplex, DiscTools::Dvdauthor};
+    if (m_job.makeIso)
+        tools.append(DiscTools::Genisoimage);
+    for (const DiscTool& tool : std::as_const(tools)) {
+        if (QStandardPaths::findExecutable(tool.program).isEmpty())
+            return DiscTexts::ProgramMissing.arg(tool.program, tool.package);
+    }
+
+    if (!m_job.picturePath.isEmpty()) {
+        QFile picture(m_job.picturePath);
+        if (!QFileInfo(m_job.picturePath).isFile() || !picture.open(QIODevice::ReadOnly) || picture.size() == 0)
+            return DiscTexts::PictureUnreadable.arg(native(m_job.picturePath));
+    }
+
+    if (m_job.outputFolder.trimmed().isEmpty() || QFileInfo(m_job.outputFolder).isRelative())
+        return DiscTexts::NoFolder;
+    m_finalFolder = freeOutputFolder(m_job.outputFolder, m_job.makeIso);
+    const QString parent = QFileInfo(m_finalFolder).absolutePath();
+    // The folders that the output's path lacks are made, and remembered so a failure removes them again.
+    QStringList missing;
+    for (QString dir = parent; !QFileInfo::exists(dir); dir = QFileInfo(dir).absolutePath()) {
+        missing.append(dir);
+        if (QFileInfo(dir).absolutePath() == dir)
+            break;
+    }
+    for (auto it = missing.crbegin(); it != missing.crend(); ++it) {
+        if (!QDir().mkdir(*it))
+            break;
+        m_madeParents.prepend(*it);
+    }
+    // From here on a refusal goes through finish(), which removes those folders again.
+    if (!QFileInfo(parent).isDir())
+        return DiscTexts::FolderFailed.arg(native(m_finalFolder));
+
+    const qint64 needed = neededWorkBytes(*m_plan);
+    const qint64 available = m_job.freeSpace ? m_job.freeSpace(parent) : QStorageInfo(parent).bytesAvailable();
+    if (available < needed) {
+        return DiscTexts::NoSpace.arg(native(parent))
+            .arg(QLocale::c().toString((needed + 999999) / 1000000))
+            .arg(QLocale::c().toString(std::max<qint64>(0, available) / 1000000));
+    }
+
+    // The work folder sits beside the output, on the same file system, so the result is renamed into place.
+    m_work = std::make_unique<QTemporaryDir>(QDir(parent).filePath(QStringLiteral(".tremvale-disc-XXXXXX")));
+    if (!m_work->isValid())
+        return DiscTexts::FolderFailed.arg(native(m_finalFolder));
+    return {};
+}
+
+void DiscRunner::enterStep(Step step)
+{
+    if (m_stepTimer.isValid())
+        m_result.stepSeconds[m_step] = double(m_stepTimer.nsecsElapsed()) / 1e9;
+    m_stepTimer.start();
+    m_step = step;
+    stepProgress(0);
+}
+
+void DiscRunner::stepProgress(double fraction)
+{
+    const double whole =
+        StepStarts[m_step] + (StepStarts[m_step + 1] - StepStarts[m_step]) * std::clamp(fraction, 0.0, 1.0);
+    // About a thousand reports a run at most.
+    if (whole - m_reported >= 0.001 || whole == 1.0) {
+        m_reported = whole;
+        emit progress(whole);
+    }
+}
+
+void DiscRunner::runTool(const DiscTool& tool, const QStringList& arguments, bool warningsFail,
+                         std::function<void(const QString& problem)> then)
+{
+    m_output.clear();
+    m_process = new QProcess(this);
+    m_process->setWorkingDirectory(m_work->path());
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    // Messages in English whatever the desktop's language, so they are read the same everywhere.
+    environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C"));
+    m_process->setProcessEnvironment(environment);
+    m_process->setProcessChannelMode(QProcess::MergedChannels);
+    const quint64 generation = m_generation;
+    const QString program = tool.program;
+    connect(m_process, &QProcess::readyReadStandardOutput, this, [this, generation] {
+        if (generation != m_generation || !m_process)
+            return;
+        const QByteArray chunk = m_process->readAllStandardOutput();
+        m_output += chunk;
+        // ffmpeg's "-progress" lines give the frame written; the authoring program's STAT lines the
+        // megabytes of VOB read.
+        static const QRegularExpression frame(QStringLiteral("frame=(\\d+)"));
+        static const QRegularExpression megabytes(QStringLiteral("at (\\d+)MB"));
+        const QString text = QString::fromLatin1(chunk);
+        QRegularExpressionMatch match;
+        if (m_step == Video) {
+            for (const QRegularExpressionMatch& m : frame.globalMatch(text))
+                match = m;
+            if (match.hasMatch())
+                stepProgress(match.captured(1).toDouble() / double(std::max<qint64>(1, m_plan->videoFrames)));
+        } else if (m_step == Author) {
+            for (const QRegularExpressionMatch& m : megabytes.globalMatch(text))
+                match = m;
+            if (match.hasMatch())
+                stepProgress(match.captured(1).toDouble() * 1048576.0 /
+                             double(estimatedDiscBytes(m_plan->lpcmBytes(), m_plan->videoFrames, m_plan->system)));
+        }
+    });
+    connect(m_process, &QProcess::errorOccurred, this, [this, generation, tool](QProcess::ProcessError error) {
+        if (generation != m_generation || error != QProcess::FailedToStart)
+            return;
+        m_process->deleteLater();
+        m_process = nullptr;
+        finish(DiscResult::Outcome::Failed, DiscTexts::ProgramMissing.arg(tool.program, tool.package));
+    });
+    connect(m_process, &QProcess::finished, this,
+            [this, generation, program, warningsFail, then](int exitCode, QProcess::ExitStatus status) {
+                if (generation != m_generation || !m_process)
+                    return;
+                m_output += m_process->readAllStandardOutput();
+                m_process->deleteLater();
+                m_process = nullptr;
+                const QString output = QString::fromUtf8(m_output);
+                m_output.clear();
+                const QString problem = toolProblem(output, warningsFail);
+                if (!problem.isEmpty()) {
+                    then(DiscTexts::ToolFailed.arg(program, problem));
+                } else if (status != QProcess::NormalExit) {
+                    then(DiscTexts::ToolCrashed.arg(program));
+                } else if (exitCode != 0) {
+                    // No line says error: the first thing said is the best reason there is.
+                    QString said;
+                    for (const QString& line : output.split(u'\n')) {
+                        if (!line.trimmed().isEmpty() && !line.contains(u'=')) {
+                            said = line.trimmed();
+                            break;
+                        }
+                    }
+                    then(said.isEmpty() ? DiscTexts::ToolExitCode.arg(program).arg(exitCode)
+                                        : DiscTexts::ToolFailed.arg(program, said));
+                } else {
+                    then({});
+                }
+            });
+    m_process->start(tool.program, arguments);
+}
+
+void DiscRunner::runWork(std::function<QString(std::stop_token, const std::function<void(double)>&)> work,
+                         std::function<void()> then)
+{
+    const quint64 generation = m_generation;
+    if (m_thread.joinable())
+        m_thread.join();
+    m_thread = std::jthread([this, generation, work = std::move(work), then = std::move(then)](std::stop_token stop) {
+        auto progress = [this, generation](double fraction) {
+            QMetaObject::invokeMethod(
+                this,
+                [this, generation, fraction] {
+                    if (generation == m_generation && m_running)
+                        stepProgress(fraction);
+                },
+                Qt::QueuedConnection);
+        };
+        const QString problem = work(stop, progress);
+        if (stop.stop_requested())
+            return;
+        QMetaObject::invokeMethod(
+            this,
+            [this, generation, problem, then] {
+                if (generation != m_generation || !m_running)
+                    return;
+                if (m_thread.joinable())
+                    m_thread.join();
+                if (problem.isEmpty())
+                    then();
+                else
+                    finish(DiscResult::Outcome::Failed, problem);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void DiscRunner::makePicture()
+{
+    enterStep(Picture);
+    const QString frame = workPath(DiscTools::StillFrame);
+    QString picture;
+    if (!m_job.picturePath.isEmpty()) {
+        // A copy under an ASCII name; its suffix lets ffmpeg pick the reader.
+        picture = workPath(DiscTools::Picture + u'.' + QFileInfo(m_job.picturePath).suffix().toLower());
+        if (!QFile::copy(m_job.picturePath, picture)) {
+            finish(DiscResult::Outcome::Failed, DiscTexts::PictureUnreadable.arg(native(m_job.picturePath)));
+            return;
+        }
+    } else if (!m_job.generatedPicture.isEmpty()) {
+        picture = workPath(DiscTools::Picture + QStringLiteral(".png"));
+        QFile file(picture);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly) ||
+            file.write(m_job.generatedPicture) != m_job.generatedPicture.size()) {
+            finish(DiscResult::Outcome::Failed, DiscTexts::WriteFailed.arg(native(picture)));
+            return;
+        }
+    } else {
+        QFile file(frame);
+        const QByteArray black = blackFrame(m_job.system);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly) || file.write(black) != black.size()) {
+            finish(DiscResult::Outcome::Failed, DiscTexts::WriteFailed.arg(native(frame)));
+            return;
+        }
+        file.close();
+        makeVideo();
+        return;
+    }
+    const QString shown = m_job.picturePath.isEmpty() ? picture : m_job.picturePath;
+    runTool(DiscTools::Ffmpeg, scaleArguments(picture, m_job.system, frame), false,
+            [this, frame, shown](const QString& problem) {
+                if (!problem.isEmpty() || QFileInfo(frame).size() != stillFrameBytes(m_job.system)) {
+                    finish(DiscResult::Outcome::Failed, DiscTexts::PictureUnreadable.arg(native(shown)));
+                    return;
+                }
+                makeVideo();
+            });
+}
+
+void DiscRunner::makeVideo()
+{
+    enterStep(Video);
+    const QString video = workPath(DiscTools::StillVideo);
+    QStringList arguments = encodeArguments(*m_plan, DiscTools::StillFrame, DiscTools::StillVideo);
+    arguments.insert(arguments.size() - 1, QStringLiteral("-progress"));
+    arguments.insert(arguments.size() - 1, QStringLiteral("pipe:1"));
+    runTool(DiscTools::Ffmpeg, arguments, false, [this, video](const QString& problem) {
+        if (!problem.isEmpty()) {
+            finish(DiscResult::Outcome::Failed, problem);
+            return;
+        }
+        QFile file(video);
+        if (!file.open(QIODevice::Append) || file.write(sequenceEndCode()) != sequenceEndCode().size()) {
+            finish(DiscResult::Outcome::Failed, DiscTexts::WriteFailed.arg(native(video)));
+            return;
+        }
+        file.close();
+        QFile::remove(workPath(DiscTools::StillFrame));
+        mux();
+    });
+}
+
+void DiscRunner::mux()
+{
+    enterStep(Mux);
+    runTool(DiscTools::Mplex, mplexArguments(*m_plan, DiscTools::StillVideo, DiscTools::Audio, DiscTools::Muxed), true,
+            [this](const QString& problem) {
+                if (!problem.isEmpty()) {
+                    finish(DiscResult::Outcome::Failed, problem);
+                    return;
+                }
+                // Consumed: keeping them would raise the peak of disk space by the audio's size.
+                QFile::remove(workPath(DiscTools::Audio));
+                QFile::remove(workPath(DiscTools::StillVideo));
+                author();
+            });
+}
+
+void DiscRunner::author()
+{
+    enterStep(Author);
+    QFile project(workPath(DiscTools::Project));
+    const QByteArray xml = authorXml(*m_plan, DiscTools::Muxed);
+    if (!project.open(QIODevice::WriteOnly | QIODevice::NewOnly) || project.write(xml) != xml.size()) {
+        finish(DiscResult::Outcome::Failed, DiscTexts::WriteFailed.arg(native(project.fileName())));
+        return;
+    }
+    project.close();
+    runTool(DiscTools::Dvdauthor, dvdauthorArguments(DiscTools::Project, DiscTools::DiscDir), true,
+            [this](const QString& problem) {
+                if (!problem.isEmpty()) {
+                    finish(DiscResult::Outcome::Failed, problem);
+                    return;
+                }
+                QFile::remove(workPath(DiscTools::Muxed));
+                QFile::remove(workPath(DiscTools::Project));
+                verify();
+            });
+}
+
+void DiscRunner::verify()
+{
+    enterStep(Verify);
+    const DiscPlan plan = *m_plan;
+    const QString videoTs = QDir(workPath(DiscTools::DiscDir)).filePath(QStringLiteral("VIDEO_TS"));
+    runWork(
+        [plan, videoTs](std::stop_token stop, const std::function<void(double)>& progress) {
+            const QString problem = verifyDisc(plan, videoTs, [&](double fraction) {
+                progress(fraction);
+                return !stop.stop_requested();
+            });
+            return problem.isEmpty() ? problem : DiscTexts::VerifyFailed.arg(problem);
+        },
+        [this] { makeImage(); });
+}
+
+void DiscRunner::makeImage()
+{
+    enterStep(Image);
+    const QString disc = workPath(DiscTools::DiscDir);
+    // The authoring program makes AUDIO_TS itself; some versions do not.
+    if (!QDir(disc).mkpath(QStringLiteral("AUDIO_TS"))) {
+        finish(DiscResult::Outcome::Failed, DiscTexts::WriteFailed.arg(native(disc)));
+        return;
+    }
+    if (!m_job.makeIso) {
+        moveIntoPlace();
+        return;
+    }
+    runTool(DiscTools::Genisoimage,
+            genisoimageArguments(volumeLabel(QFileInfo(m_finalFolder).fileName()), DiscTools::Iso, DiscTools::DiscDir),
+            false, [this](const QString& problem) {
+                if (!problem.isEmpty())
+                    finish(DiscResult::Outcome::Failed, problem);
+                else
+                    moveIntoPlace();
+            });
+}
+
+void DiscRunner::moveIntoPlace()
+{
+    // Someone may have taken the name while the disc was made: the next free one is used then.
+    m_finalFolder = freeOutputFolder(m_finalFolder, m_job.makeIso);
+    const QString iso = isoPath(m_finalFolder);
+    if (!QDir().rename(workPath(DiscTools::DiscDir), m_finalFolder)) {
+        finish(DiscResult::Outcome::Failed, DiscTexts::WriteFailed.arg(native(m_finalFolder)));
+        return;
+    }
+    if (m_job.makeIso && !QFile::rename(workPath(DiscTools::Iso), iso)) {
+        QDir().rename(m_finalFolder, workPath(DiscTools::DiscDir));
+        finish(DiscResult::Outcome::Failed, DiscTexts::WriteFailed.arg(native(iso)));
+        return;
+    }
+    m_result.folder = native(m_finalFolder);
+    QString text = DiscTexts::Made.arg(m_plan->tracks.size()).arg(totalTimeText(*m_plan), m_result.folder);
+    if (m_job.makeIso) {
+        m_result.iso = native(iso);
+        text = DiscTexts::MadeWithIso.arg(text, m_result.iso);
+    }
+    m_madeParents.clear();
+    m_result.stepSeconds[m_step] = double(m_stepTimer.nsecsElapsed()) / 1e9;
+    stepProgress(1.0);
+    finish(DiscResult::Outcome::Made, text);
+}
+
+void DiscRunner::stopChildren()
+{
+    if (m_process) {
+        m_process->disconnect(this);
+        m_process->kill();
+        m_process->waitForFinished(10000);
+        delete m_process;
+        m_process = nullptr;
+    }
+    if (m_thread.joinable()) {
+        m_thread.request_stop();
+        m_thread.join();
+    }
+}
+
+void DiscRunner::cancel()
+{
+    if (!m_running)
+        return;
+    ++m_generation;
+    stopChildren();
+    finish(DiscResult::Outcome::Cancelled, DiscTexts::Cancelled);
+}
+
+void DiscRunner::finish(DiscResult::Outcome outcome, const QString& text)
+{
+    if (outcome != DiscResult::Outcome::Made) {
+        ++m_generation;
+        stopChildren();
+        m_work.reset(); // removes the work folder and all in it
+        for (const QString& dir : std::as_const(m_madeParents))
+            QDir().rmdir(dir);
+        m_madeParents.clear();
+    } else {
+        if (m_thread.joinable())
+            m_thread.join();
+        m_work.reset();
+    }
+    m_result.outcome = outcome;
+    m_result.text = text;
+    m_running = false;
+    emit finished(m_result);
+}

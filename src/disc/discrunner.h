@@ -1,0 +1,133 @@
+// Makes the disc from a job: plans it, writes the LPCM stream, runs the outside programs one after
+// another without blocking, reads the result back and moves it into place; or leaves nothing behind.
+#pragma once
+
+#include "discplan.h"
+
+#include <QByteArray>
+#include <QElapsedTimer>
+#include <QList>
+#include <QObject>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <stop_token>
+#include <thread>
+
+class QTemporaryDir;
+struct DiscTool;
+
+struct DiscJob
+{
+    QList<DiscSource> sources;
+    VideoSystem system = VideoSystem::Ntsc;
+    // A picture file (BMP, PNG, JPEG); empty for the generated picture.
+    QString picturePath;
+    // The generated picture as the bytes of an image file, drawn by whoever can draw text; empty: black.
+    QByteArray generatedPicture;
+    // VIDEO_TS and AUDIO_TS go into this folder; a name already taken gets " (2)", " (3)"...
+    QString outputFolder;
+    bool makeIso = true;
+    // Free bytes at a path; the file system's own answer unless a caller needs another.
+    std::function<qint64(const QString&)> freeSpace;
+};
+
+struct DiscResult
+{
+    enum class Outcome
+    {
+        Made,
+        Refused,   // nothing was started: the text says why
+        Failed,    // a program or the self-check failed: nothing is kept
+        Cancelled, // stopped by the user: nothing is kept
+    };
+    Outcome outcome = Outcome::Failed;
+    QString text;   // the one line the dialog shows
+    QString folder; // the finished folder, native separators
+    QString iso;    // the finished image, when one was made
+    int chapters = 0;
+    // Seconds each step took, in the order audio, picture, video, mux, author, verify, image; for the
+    // benchmark, which weighs Tremvale's own byte work (audio and verify) against the whole.
+    QList<double> stepSeconds;
+};
+
+// The first of folder, "folder (2)", "folder (3)"... that is free, together with "<name>.iso" beside it
+// when an image is made.
+QString freeOutputFolder(const QString& folder, bool withIso);
+
+// Lives in the thread of its user (the window's): the programs run as asynchronous processes and the
+// byte work on a thread of its own, so nothing blocks; every report is a queued signal.
+class DiscRunner : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit DiscRunner(QObject* parent = nullptr);
+    // A run still going is stopped and cleaned up: no process or thread outlives the runner.
+    ~DiscRunner() override;
+
+    // Starts a run; ignored while one is going. A refusal is reported through finished() as well.
+    void start(const DiscJob& job);
+    // Ends the running program by its process id and the byte work, removes everything the run made and
+    // reports Cancelled, before it returns.
+    void cancel();
+    bool isRunning() const { return m_running; }
+    const DiscResult& result() const { return m_result; }
+    // The plan of the current or last run, when it got that far.
+    const std::optional<DiscPlan>& plan() const { return m_plan; }
+
+signals:
+    void progress(double fraction);
+    void finished(const DiscResult& result);
+
+private:
+    enum Step
+    {
+        Audio,
+        Picture,
+        Video,
+        Mux,
+        Author,
+        Verify,
+        Image,
+        StepCount
+    };
+
+    QString prepare();
+    void runTool(const DiscTool& tool, const QStringList& arguments, bool warningsFail,
+                 std::function<void(const QString& problem)> then);
+    void runWork(std::function<QString(std::stop_token, const std::function<void(double)>&)> work,
+                 std::function<void()> then);
+    void enterStep(Step step);
+    void stepProgress(double fraction);
+    void stopChildren();
+    void finish(DiscResult::Outcome outcome, const QString& text);
+    QString workPath(const QString& name) const;
+
+    void makePicture();
+    void makeVideo();
+    void mux();
+    void author();
+    void verify();
+    void makeImage();
+    void moveIntoPlace();
+
+    DiscJob m_job;
+    std::optional<DiscPlan> m_plan;
+    DiscResult m_result;
+    bool m_running = false;
+    quint64 m_generation = 0; // reports of an earlier run are dropped
+    Step m_step = Audio;
+    QElapsedTimer m_stepTimer;
+    double m_reported = -1;
+    std::unique_ptr<QTemporaryDir> m_work;
+    QStringList m_madeParents; // folders made for the output, innermost first, removed again on failure
+    QString m_finalFolder;
+    QProcess* m_process = nullptr;
+    QByteArray m_output;
+    std::jthread m_thread;
+};

@@ -1,0 +1,187 @@
+#include "disctools.h"
+
+#include <QRegularExpression>
+
+namespace {
+
+QString number(double value, int decimals)
+{
+    return QString::number(value, 'f', decimals);
+}
+
+QString framesize(VideoSystem system)
+{
+    return QStringLiteral("%1x%2").arg(DiscFacts::PictureWidth).arg(videoFacts(system).height);
+}
+
+QString frameRate(VideoSystem system)
+{
+    const VideoFacts video = videoFacts(system);
+    return video.fpsDen == 1 ? QString::number(video.fpsNum)
+                             : QStringLiteral("%1/%2").arg(video.fpsNum).arg(video.fpsDen);
+}
+
+} // namespace
+
+qint64 stillFrameBytes(VideoSystem system)
+{
+    return qint64(DiscFacts::PictureWidth) * videoFacts(system).height * 3 / 2;
+}
+
+QByteArray blackFrame(VideoSystem system)
+{
+    // Video-range black: luma 16, both chroma planes at their middle.
+    const qint64 luma = qint64(DiscFacts::PictureWidth) * videoFacts(system).height;
+    return QByteArray(luma, char(16)) + QByteArray(luma / 2, char(128));
+}
+
+QByteArray sequenceEndCode()
+{
+    return QByteArray::fromHex("000001b7");
+}
+
+QStringList scaleArguments(const QString& picture, VideoSystem system, const QString& frame)
+{
+    const VideoFacts video = videoFacts(system);
+    // The picture is fitted into the square-pixel 4:3 area and then squeezed to 720 pixels, as a 4:3
+    // DVD picture is shown stretched again.
+    const QString filter = QStringLiteral("scale=%1:%2:force_original_aspect_ratio=decrease,"
+                                          "pad=%1:%2:(ow-iw)/2:(oh-ih)/2,scale=%3:%2,setsar=1,format=yuv420p")
+                               .arg(video.squareWidth)
+                               .arg(video.height)
+                               .arg(DiscFacts::PictureWidth);
+    return {QStringLiteral("-nostdin"),
+            QStringLiteral("-hide_banner"),
+            QStringLiteral("-loglevel"),
+            QStringLiteral("error"),
+            QStringLiteral("-i"),
+            picture,
+            QStringLiteral("-vf"),
+            filter,
+            QStringLiteral("-frames:v"),
+            QStringLiteral("1"),
+            QStringLiteral("-f"),
+            QStringLiteral("rawvideo"),
+            frame};
+}
+
+QStringList encodeArguments(const DiscPlan& plan, const QString& frame, const QString& video)
+{
+    const VideoFacts facts = videoFacts(plan.system);
+    QStringList args{QStringLiteral("-nostdin"), QStringLiteral("-hide_banner"), QStringLiteral("-loglevel"),
+                     QStringLiteral("error"), QStringLiteral("-loop"), QStringLiteral("1"), QStringLiteral("-f"),
+                     QStringLiteral("image2"), QStringLiteral("-framerate"), frameRate(plan.system),
+                     QStringLiteral("-video_size"), framesize(plan.system), QStringLiteral("-pixel_format"),
+                     QStringLiteral("yuv420p"), QStringLiteral("-c:v"), QStringLiteral("rawvideo"),
+                     QStringLiteral("-i"), frame, QStringLiteral("-frames:v"), QString::number(plan.videoFrames),
+                     QStringLiteral("-target"), QStringLiteral("%1-dvd").arg(QLatin1StringView(facts.name)),
+                     QStringLiteral("-aspect"), QStringLiteral("4:3"), QStringLiteral("-b:v"), QStringLiteral("300k"),
+                     // The stream's own rate limit: with the presets' 9 Mbit/s the multiplexer
+                     // thinks 24/96 audio does not fit beside it.
+                     QStringLiteral("-maxrate:v"), QStringLiteral("1500k"), QStringLiteral("-g"),
+                     QString::number(facts.gop), QStringLiteral("-flags"), QStringLiteral("+cgop"),
+                     QStringLiteral("-sc_threshold"), QStringLiteral("1000000000")};
+    // A key frame is forced on the first frame whose time is at least half a frame before the chapter
+    // frame's, so rounding can never push it to the next frame.
+    QStringList keys;
+    for (qsizetype k = 1; k < plan.tracks.size(); ++k) {
+        const qint64 frameNumber = plan.tracks.at(k).chapterFrame;
+        keys.append(number((double(frameNumber) - 0.5) * double(facts.fpsDen) / double(facts.fpsNum), 6));
+    }
+    if (!keys.isEmpty())
+        args << QStringLiteral("-force_key_frames") << keys.join(u',');
+    args << QStringLiteral("-an") << QStringLiteral("-f") << QStringLiteral("mpeg2video") << video;
+    return args;
+}
+
+QStringList mplexArguments(const DiscPlan& plan, const QString& video, const QString& audio, const QString& vob)
+{
+    return {QStringLiteral("-v"),
+            QStringLiteral("1"),
+            QStringLiteral("-f"),
+            QStringLiteral("8"),
+            QStringLiteral("-L"),
+            QStringLiteral("%1:%2:%3").arg(plan.format.rate).arg(plan.format.channels).arg(plan.format.bits),
+            QStringLiteral("-o"),
+            vob,
+            video,
+            audio};
+}
+
+QStringList dvdauthorArguments(const QString& project, const QString& outputDir)
+{
+    return {QStringLiteral("-o"), outputDir, QStringLiteral("-x"), project};
+}
+
+QStringList genisoimageArguments(const QString& label, const QString& iso, const QString& discDir)
+{
+    return {QStringLiteral("-quiet"),
+            QStringLiteral("-input-charset"),
+            QStringLiteral("utf-8"),
+            QStringLiteral("-dvd-video"),
+            QStringLiteral("-V"),
+            label,
+            QStringLiteral("-o"),
+            iso,
+            discDir};
+}
+
+QByteArray authorXml(const DiscPlan& plan, const QString& vob)
+{
+    const QString format = QLatin1StringView(videoFacts(plan.system).name);
+    QStringList chapters;
+    for (const PlannedTrack& track : plan.tracks)
+        chapters.append(number(plan.frameSeconds(track.chapterFrame), 3));
+    // Without a video format for the menus the authoring program stops, though there is no menu.
+    const QString xml = QStringLiteral("<dvdauthor>\n"
+                                       "  <vmgm><menus><video format=\"%1\"/></menus></vmgm>\n"
+                                       "  <titleset>\n"
+                                       "    <titles>\n"
+                                       "      <video format=\"%1\" aspect=\"4:3\"/>\n"
+                                       "      <pgc>\n"
+                                       "        <vob file=\"%2\" chapters=\"%3\"/>\n"
+                                       "      </pgc>\n"
+                                       "    </titles>\n"
+                                       "  </titleset>\n"
+                                       "</dvdauthor>\n")
+                            .arg(format, vob.toHtmlEscaped(), chapters.join(u','));
+    return xml.toUtf8();
+}
+
+QString volumeLabel(const QString& folderName)
+{
+    QString label;
+    for (const QChar c : folderName) {
+        if (label.size() == DiscFacts::VolumeLabelLength)
+            break;
+        const char16_t u = c.unicode();
+        if ((u >= u'A' && u <= u'Z') || (u >= u'0' && u <= u'9'))
+            label.append(c);
+        else if (u >= u'a' && u <= u'z')
+            label.append(QChar(u - u'a' + u'A'));
+        else
+            label.append(u'_');
+    }
+    // A name of other scripts only leaves no letter to keep.
+    if (!label.contains(QRegularExpression(QStringLiteral("[A-Z0-9]"))))
+        return QStringLiteral("DVD_VIDEO");
+    return label;
+}
+
+QString toolProblem(const QString& output, bool warningsFail)
+{
+    // mplex: "**ERROR: [mplex] ..." / "**WARN: [mplex] ..."; dvdauthor: "ERR:  ..." / "WARN: ...".
+    static const QRegularExpression error(QStringLiteral("^\\W*(ERR|ERROR|FATAL)\\b"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression warning(QStringLiteral("^\\W*(WARN|WARNING)\\b"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    QString firstWarning;
+    for (const QString& raw : output.split(u'\n')) {
+        const QString line = raw.trimmed();
+        if (error.match(line).hasMatch())
+            return line;
+        if (warningsFail && firstWarning.isEmpty() && warning.match(line).hasMatch())
+            firstWarning = line;
+    }
+    return firstWarning;
+}

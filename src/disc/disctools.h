@@ -1,0 +1,57 @@
+// The outside programs that make the disc, and the argument lists, project file and names given to them.
+#pragma once
+
+#include "discplan.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+// A program and the Debian package that installs it, named to the user when the program is missing.
+struct DiscTool
+{
+    QString program;
+    QString package;
+};
+
+namespace DiscTools {
+inline const DiscTool Ffmpeg{QStringLiteral("ffmpeg"), QStringLiteral("ffmpeg")};
+inline const DiscTool Mplex{QStringLiteral("mplex"), QStringLiteral("mjpegtools")};
+inline const DiscTool Dvdauthor{QStringLiteral("dvdauthor"), QStringLiteral("dvdauthor")};
+inline const DiscTool Genisoimage{QStringLiteral("genisoimage"), QStringLiteral("genisoimage")};
+
+// The ASCII names of the files in the work folder, so that any output path works.
+inline const QString Picture = QStringLiteral("picture");
+inline const QString StillFrame = QStringLiteral("still.yuv");
+inline const QString StillVideo = QStringLiteral("still.m2v");
+inline const QString Audio = QStringLiteral("audio.lpcm");
+inline const QString Muxed = QStringLiteral("title.vob");
+inline const QString Project = QStringLiteral("project.xml");
+inline const QString DiscDir = QStringLiteral("dvd");
+inline const QString Iso = QStringLiteral("disc.iso");
+} // namespace DiscTools
+
+// Bytes of one 4:2:0 frame of the system's DVD picture.
+qint64 stillFrameBytes(VideoSystem system);
+// A black frame, for a disc without a picture.
+QByteArray blackFrame(VideoSystem system);
+// MPEG-2 sequence end code: without it the multiplexer drops the last picture.
+QByteArray sequenceEndCode();
+
+// Fits a picture into 4:3 with black bars and writes it as one raw DVD-sized frame.
+QStringList scaleArguments(const QString& picture, VideoSystem system, const QString& frame);
+// Loops the frame into the still video, with an I-frame forced on every chapter frame after the first.
+QStringList encodeArguments(const DiscPlan& plan, const QString& frame, const QString& video);
+QStringList mplexArguments(const DiscPlan& plan, const QString& video, const QString& audio, const QString& vob);
+QStringList dvdauthorArguments(const QString& project, const QString& outputDir);
+QStringList genisoimageArguments(const QString& label, const QString& iso, const QString& discDir);
+
+// The project for the authoring program: one title of one VOB, a chapter on each track's chapter frame.
+QByteArray authorXml(const DiscPlan& plan, const QString& vob);
+
+// The DVD volume label of a folder name: upper-case A-Z, 0-9 and "_", at most 32 characters.
+QString volumeLabel(const QString& folderName);
+
+// What a program's messages say went wrong: the first error line, or a warning line where warn is
+// set (with correct input the multiplexer and the authoring program print none); empty when none.
+QString toolProblem(const QString& output, bool warningsFail);

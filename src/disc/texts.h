@@ -1,0 +1,46 @@
+// The fixed texts of making the disc, exactly as the user reads them in the dialog's result line.
+#pragma once
+
+#include <QString>
+
+namespace DiscTexts {
+// Refusals before anything is written.
+inline const QString EmptyTable = QStringLiteral(u"トラックがありません。WAVファイルを加えてから作成してください。");
+inline const QString NotOneFormat = QStringLiteral(
+    u"DVD-Videoの形式(24Bit/96kHz,24Bit/48kHz,16Bit/48kHz)で揃っていないトラックがあります。「DVD形式に変換..."
+    u"」で揃えてから作成してください。");
+inline const QString TooManyTracks =
+    QStringLiteral(u"トラックが%1曲あります。DVD-Videoの1タイトルに入るチャプターは%2までです。");
+inline const QString TrackChanged =
+    QStringLiteral(u"%1 は一覧に加えた後に変更されたか、見つかりません。一覧から削除して、加え直してください。");
+inline const QString TrackTooShort =
+    QStringLiteral(u"%1 は短すぎて、次のトラックと同じ映像フレーム(1フレームは%2秒)にチャプターが重なります。");
+inline const QString PictureUnreadable = QStringLiteral(u"静止画 %1 を読み込めません。");
+inline const QString NoFolder = QStringLiteral(u"出力先フォルダをフルパスで指定してください。");
+inline const QString FolderFailed = QStringLiteral(u"出力先フォルダ %1 を作成できません。");
+inline const QString NoSpace = QStringLiteral(u"%1 の空き容量が足りません。作成には約%2MB必要ですが、空きは%3MBです。");
+inline const QString ProgramMissing =
+    QStringLiteral(u"%1 が見つかりません。Debianのパッケージ「%2」をインストールしてください。");
+// Failures during the run.
+inline const QString ToolFailed = QStringLiteral(u"%1 がエラーを報告しました: %2");
+inline const QString ToolCrashed = QStringLiteral(u"%1 が異常終了しました。");
+inline const QString ToolExitCode = QStringLiteral(u"%1 が終了コード %2 で終了しました。");
+inline const QString WriteFailed = QStringLiteral(u"%1 に書き込めません。");
+inline const QString VerifyFailed = QStringLiteral(u"作成したディスクの検証で不一致が見つかりました: %1");
+inline const QString Cancelled = QStringLiteral(u"中止しました。何も作成していません。");
+// The one line after a disc was made and read back.
+inline const QString Made = QStringLiteral(
+    u"%1チャプター、合計 %2 のDVD-Videoを %3 に作成しました。音声は元のトラックとバイト単位で一致しています。");
+inline const QString MadeWithIso = QStringLiteral(u"%1 ISOイメージ: %2");
+
+// What the self-check found wrong, after VerifyFailed.
+inline const QString IfoUnreadable = QStringLiteral(u"VTS_01_0.IFO を読めません(%1)。");
+inline const QString IfoMismatch = QStringLiteral(u"VTS_01_0.IFO の%1が計画と違います。");
+inline const QString VobUnreadable = QStringLiteral(u"%1 を読めません(%2)。");
+inline const QString AudioMismatch = QStringLiteral(u"音声データが%1バイト目で元のトラックと違います。");
+inline const QString ClockMismatch =
+    QStringLiteral(u"音声データの%1バイト目からのパケットの再生時刻が、データの位置と合いません。");
+inline const QString AudioShort = QStringLiteral(u"音声データが%1バイトしかありません(計画は%2バイト)。");
+inline const QString TrackChangedDuringCheck = QStringLiteral(u"検証中に %1 を読めなくなりました。");
+inline const QString AudioLong = QStringLiteral(u"音声データが計画の%1バイトより長くなっています。");
+} // namespace DiscTexts

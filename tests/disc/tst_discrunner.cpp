@@ -1,0 +1,676 @@
+// The disc as independent readers see it: noise tracks of odd lengths in every DVD-Video LPCM form, NTSC and
+// PAL, decoded by ffmpeg, listed by lsdvd and played by mpv from the ISO; every refusal, failing program and
+// stop leaves nothing behind; the self-check catches a changed byte.
+#include "noisetracks.h"
+
+#include "disc/discreader.h"
+#include "disc/discrunner.h"
+#include "disc/discverify.h"
+#include "disc/texts.h"
+
+#include "wavbuilder.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <csignal>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int RunTimeout = 150000; // a few seconds of audio; minutes under the sanitizers on a busy machine
+
+// Track lengths in frames at 48 kHz, none a whole number of LPCM units or video frames; doubled plus one at 96.
+QList<qint64> oddLengths(qint32 rate)
+{
+    const QList<qint64> at48{24017, 16803, 28801};
+    QList<qint64> lengths;
+    for (const qint64 frames : at48)
+        lengths.append(rate == 96000 ? 2 * frames + 1 : frames);
+    return lengths;
+}
+
+QStringList vobFiles(const QString& videoTs)
+{
+    QStringList files;
+    for (const QString& name : QDir(videoTs).entryList({u"VTS_01_*.VOB"_s}, QDir::Files, QDir::Name)) {
+        if (name != u"VTS_01_0.VOB"_s)
+            files.append(QDir(videoTs).filePath(name));
+    }
+    return files;
+}
+
+// The audio of the VOBs as ffmpeg decodes it, in WAV byte order.
+QByteArray decodedAudio(const QString& videoTs, int bits)
+{
+    const QString codec = bits == 16 ? u"pcm_s16le"_s : u"pcm_s24le"_s;
+    const QString format = bits == 16 ? u"s16le"_s : u"s24le"_s;
+    return runProgram(u"ffmpeg"_s,
+                      {u"-nostdin"_s, u"-v"_s, u"error"_s, u"-i"_s, u"concat:"_s + vobFiles(videoTs).join(u'|'),
+                       u"-map"_s, u"0:a"_s, u"-c:a"_s, codec, u"-f"_s, format, u"-"_s});
+}
+
+// Seconds of each chapter as lsdvd lists them, and the chapter count it states.
+QList<double> lsdvdChapters(const QString& disc, int* count)
+{
+    const QString text = QString::fromUtf8(runProgram(u"lsdvd"_s, {u"-a"_s, u"-c"_s, disc}));
+    const QRegularExpression chapters(u"Chapters: (\\d+)"_s);
+    *count = chapters.match(text).hasMatch() ? chapters.match(text).captured(1).toInt() : -1;
+    QList<double> lengths;
+    const QRegularExpression length(u"Chapter: \\d+, Length: (\\d+):(\\d+):(\\d+\\.\\d+)"_s);
+    for (const QRegularExpressionMatch& m : length.globalMatch(text))
+        lengths.append(m.captured(1).toInt() * 3600 + m.captured(2).toInt() * 60 + m.captured(3).toDouble());
+    return lengths;
+}
+
+// What mpv plays from the image through libdvdnav, as raw samples in WAV byte order. The title loops and
+// mpv's clock restarts with it, so no end time stops it: it is ended once it has written more than the
+// programme.
+QByteArray mpvPlayback(const QString& iso, const QString& capture, int bits, int channels, qint64 frames)
+{
+    QProcess mpv;
+    mpv.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    mpv.start(u"mpv"_s,
+              {u"--no-config"_s, u"--really-quiet"_s, u"--vo=null"_s, u"--ao=pcm"_s, u"--ao-pcm-file="_s + capture,
+               u"--ao-pcm-waveheader=no"_s, bits == 16 ? u"--audio-format=s16"_s : u"--audio-format=s32"_s,
+               u"--audio-channels=%1"_s.arg(channels), u"--dvd-device="_s + iso, u"dvd://"_s});
+    if (!mpv.waitForStarted())
+        return {};
+    const qint64 enough = frames * channels * (bits == 16 ? 2 : 4) * 3 / 2;
+    QDeadlineTimer deadline(RunTimeout);
+    while (QFileInfo(capture).size() < enough && !deadline.hasExpired() && mpv.state() == QProcess::Running)
+        QTest::qWait(50);
+    mpv.kill();
+    mpv.waitForFinished();
+    QFile file(capture);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray raw = file.readAll();
+    if (bits == 16)
+        return raw;
+    // 24-bit samples arrive in the upper three bytes of 32.
+    QByteArray samples;
+    samples.reserve(raw.size() / 4 * 3);
+    for (qsizetype k = 0; k + 3 < raw.size(); k += 4)
+        samples.append(raw.constData() + k + 1, 3);
+    return samples;
+}
+
+struct RunOutcome
+{
+    DiscResult result;
+    std::optional<DiscPlan> plan;
+};
+
+RunOutcome runDisc(const DiscJob& job)
+{
+    DiscRunner runner;
+    QSignalSpy finished(&runner, &DiscRunner::finished);
+    runner.start(job);
+    if (finished.isEmpty() && !finished.wait(RunTimeout))
+        qWarning("the run did not end in time");
+    return {runner.result(), runner.plan()};
+}
+
+QString outcomeName(DiscResult::Outcome outcome)
+{
+    switch (outcome) {
+    case DiscResult::Outcome::Made:
+        return u"Made"_s;
+    case DiscResult::Outcome::Refused:
+        return u"Refused"_s;
+    case DiscResult::Outcome::Failed:
+        return u"Failed"_s;
+    case DiscResult::Outcome::Cancelled:
+        return u"Cancelled"_s;
+    }
+    return {};
+}
+
+bool writeScript(const QString& path, const QByteArray& body)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    file.write("#!/bin/sh\n" + body);
+    file.close();
+    return file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
+} // namespace
+
+class TstDiscRunner : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void exactDisc_data();
+    void exactDisc();
+    void takenNamesGetANumber();
+    void refusalsLeaveNothing_data();
+    void refusalsLeaveNothing();
+    void failingProgramLeavesNothing_data();
+    void failingProgramLeavesNothing();
+    void stopEndsTheProgramAndLeavesNothing();
+    void selfCheckCatchesChanges_data();
+    void selfCheckCatchesChanges();
+
+private:
+    // A folder for stand-in programs, put before the real ones on PATH.
+    QString standInDir();
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QByteArray m_path;
+};
+
+void TstDiscRunner::initTestCase()
+{
+    QLocale::setDefault(QLocale::c());
+    m_path = qgetenv("PATH");
+}
+
+void TstDiscRunner::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+}
+
+void TstDiscRunner::cleanup()
+{
+    qputenv("PATH", m_path);
+    m_dir.reset();
+}
+
+QString TstDiscRunner::standInDir()
+{
+    const QString dir = m_dir->filePath(u"bin"_s);
+    QDir().mkpath(dir);
+    qputenv("PATH", QFile::encodeName(dir) + ':' + m_path);
+    return dir;
+}
+
+void TstDiscRunner::exactDisc_data()
+{
+    QTest::addColumn<int>("bits");
+    QTest::addColumn<int>("rate");
+    QTest::addColumn<int>("channels");
+    QTest::addColumn<VideoSystem>("system");
+    QTest::addColumn<bool>("picture");
+
+    const struct
+    {
+        int bits, rate, channels;
+    } formats[] = {{16, 48000, 2}, {24, 48000, 2}, {24, 96000, 2}, {16, 48000, 6}};
+    for (const auto& f : formats) {
+        for (const VideoSystem system : {VideoSystem::Ntsc, VideoSystem::Pal}) {
+            const bool picture = f.bits == 24 && f.rate == 96000;
+            QTest::addRow("%d/%d %dch %s%s", f.bits, f.rate / 1000, f.channels,
+                          system == VideoSystem::Ntsc ? "NTSC" : "PAL", picture ? ", a picture of 800x600" : "")
+                << f.bits << f.rate << f.channels << system << picture;
+        }
+    }
+}
+
+void TstDiscRunner::exactDisc()
+{
+    QFETCH(int, bits);
+    QFETCH(int, rate);
+    QFETCH(int, channels);
+    QFETCH(VideoSystem, system);
+    QFETCH(bool, picture);
+
+    const QString sourceDir = m_dir->filePath(u"音源 フォルダ"_s);
+    QVERIFY(QDir().mkpath(sourceDir));
+    const NoiseTracks tracks =
+        writeNoiseTracks(sourceDir, bits, rate, channels, oddLengths(rate), quint32(bits + rate));
+    const QStringList sourcesBefore = listTree(sourceDir);
+
+    DiscJob job;
+    job.sources = tracks.sources;
+    job.system = system;
+    job.outputFolder = m_dir->filePath(u"出力 先/DVD-Video"_s);
+    if (picture) {
+        job.picturePath = m_dir->filePath(u"絵 1.PNG"_s);
+        QVERIFY(!runProgram(u"ffmpeg"_s, {u"-nostdin"_s, u"-v"_s, u"error"_s, u"-f"_s, u"lavfi"_s, u"-i"_s,
+                                          u"testsrc=size=800x600"_s, u"-frames:v"_s, u"1"_s, u"-f"_s, u"image2"_s,
+                                          u"-c:v"_s, u"png"_s, job.picturePath})
+                     .isNull());
+    }
+    const RunOutcome run = runDisc(job);
+    QVERIFY2(run.result.outcome == DiscResult::Outcome::Made, qPrintable(run.result.text));
+    QVERIFY(run.plan);
+    const DiscPlan& plan = *run.plan;
+
+    // The folder, its image beside it, and nothing else: no work folder is left.
+    const QString out = m_dir->filePath(u"出力 先"_s);
+    QCOMPARE(run.result.folder, QDir::toNativeSeparators(QDir(out).filePath(u"DVD-Video"_s)));
+    QCOMPARE(run.result.iso, QDir::toNativeSeparators(QDir(out).filePath(u"DVD-Video.iso"_s)));
+    QStringList expectedTree{u"DVD-Video"_s, u"DVD-Video.iso"_s, u"DVD-Video/AUDIO_TS"_s, u"DVD-Video/VIDEO_TS"_s};
+    for (const QString& name : QDir(QDir(out).filePath(u"DVD-Video/VIDEO_TS"_s)).entryList(QDir::Files))
+        expectedTree.append(u"DVD-Video/VIDEO_TS/"_s + name);
+    expectedTree.sort();
+    QCOMPARE(listTree(out), expectedTree);
+    QVERIFY(expectedTree.contains(u"DVD-Video/VIDEO_TS/VTS_01_1.VOB"_s));
+    QCOMPARE(listTree(sourceDir), sourcesBefore);
+
+    // Decoded, the disc is the sources and then silence only, less than a video frame plus one LPCM unit.
+    const int frameBytes = bits / 8 * channels;
+    const qint64 sourceFrames = tracks.samples.size() / frameBytes;
+    const QByteArray decoded = decodedAudio(QDir(out).filePath(u"DVD-Video/VIDEO_TS"_s), bits);
+    QCOMPARE(decoded.size(), plan.paddedFrames * frameBytes);
+    QVERIFY(decoded.startsWith(tracks.samples));
+    QCOMPARE(decoded.sliced(tracks.samples.size()), QByteArray(decoded.size() - tracks.samples.size(), '\0'));
+    const double frameSeconds = system == VideoSystem::Ntsc ? 1001.0 / 30000.0 : 1.0 / 25.0;
+    QVERIFY2(double(plan.paddedFrames - sourceFrames) / rate < frameSeconds + 1.0 / 600.0,
+             qPrintable(QString::number(plan.paddedFrames - sourceFrames)));
+
+    // lsdvd: one chapter per track, each within a video frame of the track's length (the last also holds
+    // the padding). Its rate for 96 kHz is not read: it prints 48000 there.
+    int chapters = 0;
+    const QList<double> lengths = lsdvdChapters(run.result.folder, &chapters);
+    QCOMPARE(chapters, tracks.sources.size());
+    QCOMPARE(lengths.size(), tracks.sources.size());
+    const QList<qint64> frames = oddLengths(rate);
+    for (qsizetype k = 0; k < lengths.size(); ++k) {
+        const double seconds = double(frames.at(k)) / rate;
+        const double slack = frameSeconds + (k + 1 == lengths.size() ? frameSeconds + 1.0 / 600.0 : 0.0) + 0.002;
+        QVERIFY2(qAbs(lengths.at(k) - seconds) <= slack,
+                 qPrintable(u"chapter %1: %2 s for %3 s"_s.arg(k + 1).arg(lengths.at(k)).arg(seconds)));
+    }
+
+    // A player: mpv through libdvdnav, from the image, plays exactly the sources.
+    const QByteArray played =
+        mpvPlayback(run.result.iso, m_dir->filePath(u"played.raw"_s), bits, channels, plan.paddedFrames);
+    QVERIFY2(played.size() >= tracks.samples.size(), qPrintable(QString::number(played.size())));
+    QVERIFY(played.startsWith(tracks.samples));
+}
+
+void TstDiscRunner::takenNamesGetANumber()
+{
+    const NoiseTracks tracks = writeNoiseTracks(m_dir->path(), 16, 48000, 2, {4801, 4803});
+    // The folder is free but its image's name is taken: both move on to " (2)"; the taken file is kept.
+    const QString taken = m_dir->filePath(u"DVD-Video.iso"_s);
+    QVERIFY(writeFile(taken, "not mine"));
+    DiscJob job;
+    job.sources = tracks.sources;
+    job.outputFolder = m_dir->filePath(u"DVD-Video"_s);
+    RunOutcome run = runDisc(job);
+    QVERIFY2(run.result.outcome == DiscResult::Outcome::Made, qPrintable(run.result.text));
+    QCOMPARE(run.result.folder, QDir::toNativeSeparators(m_dir->filePath(u"DVD-Video (2)"_s)));
+    QCOMPARE(run.result.iso, QDir::toNativeSeparators(m_dir->filePath(u"DVD-Video (2).iso"_s)));
+    QVERIFY(!QFileInfo::exists(m_dir->filePath(u"DVD-Video"_s)));
+    QFile file(taken);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), "not mine");
+
+    // Without an image only the folder's name counts; the next run takes " (3)".
+    job.makeIso = false;
+    job.outputFolder = m_dir->filePath(u"DVD-Video (2)"_s);
+    run = runDisc(job);
+    QVERIFY2(run.result.outcome == DiscResult::Outcome::Made, qPrintable(run.result.text));
+    QCOMPARE(run.result.folder, QDir::toNativeSeparators(m_dir->filePath(u"DVD-Video (2) (2)"_s)));
+    QVERIFY(run.result.iso.isEmpty());
+    QVERIFY(QFileInfo::exists(m_dir->filePath(u"DVD-Video (2) (2)/AUDIO_TS"_s)));
+}
+
+enum class Refusal
+{
+    EmptyTable,
+    MixedFormats,
+    HundredRows,
+    NotDvdFormat,
+    FileChanged,
+    FileGone,
+    TrackTooShort,
+    PictureMissing,
+    PictureNotAPicture,
+    FolderUnmakeable,
+    NoSpace,
+    ProgramMissing,
+};
+
+void TstDiscRunner::refusalsLeaveNothing_data()
+{
+    QTest::addColumn<Refusal>("refusal");
+    QTest::addColumn<QString>("outcome");
+    QTest::addColumn<QString>("text"); // %1: the folder of the test, native separators
+
+    QTest::newRow("empty table") << Refusal::EmptyTable << u"Refused"_s << DiscTexts::EmptyTable;
+    QTest::newRow("16/48 and 24/48 mixed, pointing to the conversion")
+        << Refusal::MixedFormats << u"Refused"_s
+        << u"DVD-Videoの形式(24Bit/96kHz,24Bit/48kHz,16Bit/48kHz)で揃っていないトラックがあります。「DVD形式に変換...」で揃えてから作成してください。"_s;
+    QTest::newRow("a CD rip at 44.1 kHz") << Refusal::NotDvdFormat << u"Refused"_s << DiscTexts::NotOneFormat;
+    QTest::newRow("100 rows: a title holds 99 chapters")
+        << Refusal::HundredRows << u"Refused"_s
+        << u"トラックが100曲あります。DVD-Videoの1タイトルに入るチャプターは99までです。"_s;
+    QTest::newRow("a track rewritten since it was listed")
+        << Refusal::FileChanged << u"Refused"_s
+        << u"%1/トラック 02.wav は一覧に加えた後に変更されたか、見つかりません。一覧から削除して、加え直してください。"_s;
+    QTest::newRow("a track deleted since it was listed")
+        << Refusal::FileGone << u"Refused"_s
+        << u"%1/トラック 01.wav は一覧に加えた後に変更されたか、見つかりません。一覧から削除して、加え直してください。"_s;
+    QTest::newRow("two tracks starting in one video frame")
+        << Refusal::TrackTooShort << u"Refused"_s
+        << u"%1/トラック 02.wav は短すぎて、次のトラックと同じ映像フレーム(1フレームは0.033秒)にチャプターが重なります。"_s;
+    QTest::newRow("a picture that is not there")
+        << Refusal::PictureMissing << u"Refused"_s << u"静止画 %1/none.png を読み込めません。"_s;
+    QTest::newRow("a picture file that is no picture")
+        << Refusal::PictureNotAPicture << u"Failed"_s << u"静止画 %1/text.png を読み込めません。"_s;
+    QTest::newRow("output below a file") << Refusal::FolderUnmakeable << u"Refused"_s
+                                         << u"出力先フォルダ %1/file/sub/DVD-Video を作成できません。"_s;
+    QTest::newRow("1 MB free") << Refusal::NoSpace << u"Refused"_s
+                               << u"%1/new の空き容量が足りません。作成には約3MB必要ですが、空きは1MBです。"_s;
+    QTest::newRow("dvdauthor not installed")
+        << Refusal::ProgramMissing << u"Refused"_s
+        << u"dvdauthor が見つかりません。Debianのパッケージ「dvdauthor」をインストールしてください。"_s;
+}
+
+void TstDiscRunner::refusalsLeaveNothing()
+{
+    QFETCH(Refusal, refusal);
+    QFETCH(QString, outcome);
+    QFETCH(QString, text);
+
+    const QString dir = m_dir->path();
+    // Frame 2 of NTSC holds samples 3204..4804: tracks 2 and 3 would start in it.
+    const QList<qint64> lengths =
+        refusal == Refusal::TrackTooShort ? QList<qint64>{4801, 2, 4803} : QList<qint64>{4801, 4803};
+    NoiseTracks tracks = writeNoiseTracks(dir, 16, 48000, 2, lengths);
+    DiscJob job;
+    job.sources = tracks.sources;
+    job.outputFolder = QDir(dir).filePath(u"new/DVD-Video"_s);
+    switch (refusal) {
+    case Refusal::EmptyTable:
+        job.sources.clear();
+        break;
+    case Refusal::MixedFormats:
+        QVERIFY(QDir().mkpath(QDir(dir).filePath(u"mix"_s)));
+        job.sources += writeNoiseTracks(QDir(dir).filePath(u"mix"_s), 24, 48000, 2, {4801}).sources;
+        break;
+    case Refusal::NotDvdFormat: {
+        QVERIFY(QDir().mkpath(QDir(dir).filePath(u"rip"_s)));
+        job.sources = writeNoiseTracks(QDir(dir).filePath(u"rip"_s), 16, 44100, 2, {4410}).sources;
+        break;
+    }
+    case Refusal::HundredRows:
+        while (job.sources.size() < 100)
+            job.sources.append(tracks.sources.first());
+        break;
+    case Refusal::FileChanged:
+        // One frame longer than when it was listed.
+        QVERIFY(writeFile(job.sources.at(1).path, wavBytes(pcmShape(16, 48000, 2, 4804 * 4))));
+        break;
+    case Refusal::FileGone:
+        QVERIFY(QFile::remove(job.sources.at(0).path));
+        break;
+    case Refusal::TrackTooShort:
+        break;
+    case Refusal::PictureMissing:
+        job.picturePath = QDir(dir).filePath(u"none.png"_s);
+        break;
+    case Refusal::PictureNotAPicture:
+        job.picturePath = QDir(dir).filePath(u"text.png"_s);
+        QVERIFY(writeFile(job.picturePath, "no picture here"));
+        break;
+    case Refusal::FolderUnmakeable:
+        QVERIFY(writeFile(QDir(dir).filePath(u"file"_s), "a file where a folder should be"));
+        job.outputFolder = QDir(dir).filePath(u"file/sub/DVD-Video"_s);
+        break;
+    case Refusal::NoSpace:
+        job.freeSpace = [](const QString&) { return qint64(1000000); };
+        break;
+    case Refusal::ProgramMissing: {
+        // Only the other programs are found.
+        const QString bin = standInDir();
+        qputenv("PATH", QFile::encodeName(bin));
+        for (const QString& program : {u"ffmpeg"_s, u"mplex"_s, u"genisoimage"_s}) {
+            const QString real = QStandardPaths::findExecutable(program, {u"/usr/bin"_s, u"/usr/local/bin"_s});
+            QVERIFY(QFile::link(real, QDir(bin).filePath(program)));
+        }
+        break;
+    }
+    }
+    const QStringList before = listTree(dir);
+    const RunOutcome run = runDisc(job);
+    QCOMPARE(run.result.text, text.contains(u"%1"_s) ? text.arg(QDir::toNativeSeparators(dir)) : text);
+    QCOMPARE(outcomeName(run.result.outcome), outcome);
+    QCOMPARE(listTree(dir), before);
+}
+
+void TstDiscRunner::failingProgramLeavesNothing_data()
+{
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QByteArray>("script");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("dvdauthor: an ERR line and exit 1")
+        << u"dvdauthor"_s << QByteArray("echo 'INFO: reading'; echo 'ERR:  no space left on device' >&2; exit 1\n")
+        << u"dvdauthor がエラーを報告しました: ERR:  no space left on device"_s;
+    QTest::newRow("dvdauthor: a WARN line, exit 0")
+        << u"dvdauthor"_s
+        << QByteArray("echo 'WARN: Audio pts for channel 16 moves backwards; please remultiplex input.' >&2\n")
+        << u"dvdauthor がエラーを報告しました: WARN: Audio pts for channel 16 moves backwards; please remultiplex input."_s;
+    QTest::newRow("mplex: a warning, exit 0")
+        << u"mplex"_s << QByteArray("echo '**WARN: [mplex] Discarding incomplete final frame LPCM stream 0' >&2\n")
+        << u"mplex がエラーを報告しました: **WARN: [mplex] Discarding incomplete final frame LPCM stream 0"_s;
+    QTest::newRow("genisoimage: exit 2 with a message")
+        << u"genisoimage"_s << QByteArray("echo 'genisoimage: Permission denied.' >&2; exit 2\n")
+        << u"genisoimage がエラーを報告しました: genisoimage: Permission denied."_s;
+    // The real program, then one byte of its IFO changed: the run's own read-back must refuse the disc.
+    QTest::newRow("dvdauthor: a disc whose IFO says 24 bit")
+        << u"dvdauthor"_s
+        << QByteArray("/usr/bin/dvdauthor \"$@\" || exit $?\n"
+                      "printf '\\201' | dd of=dvd/VIDEO_TS/VTS_01_0.IFO bs=1 seek=517 conv=notrunc 2>/dev/null\n")
+        << u"作成したディスクの検証で不一致が見つかりました: VTS_01_0.IFO の音声の属性が計画と違います。"_s;
+    QTest::newRow("ffmpeg: killed without a word")
+        << u"ffmpeg"_s << QByteArray("kill -9 $$\n") << u"ffmpeg が異常終了しました。"_s;
+}
+
+void TstDiscRunner::failingProgramLeavesNothing()
+{
+    QFETCH(QString, program);
+    QFETCH(QByteArray, script);
+    QFETCH(QString, text);
+
+    const NoiseTracks tracks = writeNoiseTracks(m_dir->path(), 16, 48000, 2, {4801, 4803});
+    QVERIFY(writeScript(QDir(standInDir()).filePath(program), script));
+    DiscJob job;
+    job.sources = tracks.sources;
+    job.outputFolder = m_dir->filePath(u"DVD-Video"_s);
+    const QStringList before = listTree(m_dir->path());
+    const RunOutcome run = runDisc(job);
+    QCOMPARE(run.result.text, text);
+    QCOMPARE(outcomeName(run.result.outcome), u"Failed"_s);
+    QCOMPARE(listTree(m_dir->path()), before);
+}
+
+void TstDiscRunner::stopEndsTheProgramAndLeavesNothing()
+{
+    const NoiseTracks tracks = writeNoiseTracks(m_dir->path(), 24, 96000, 2, {9601, 9603});
+    // A multiplexer that says where it is and then takes its time.
+    const QString pidFile = m_dir->filePath(u"mplex.pid"_s);
+    QVERIFY(writeScript(QDir(standInDir()).filePath(u"mplex"_s),
+                        "echo $$ > '" + QFile::encodeName(pidFile) + "'; exec sleep 60\n"));
+    DiscJob job;
+    job.sources = tracks.sources;
+    job.outputFolder = m_dir->filePath(u"DVD-Video"_s);
+    const QStringList before = listTree(m_dir->path());
+
+    DiscRunner runner;
+    QSignalSpy finished(&runner, &DiscRunner::finished);
+    QSignalSpy progress(&runner, &DiscRunner::progress);
+    runner.start(job);
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(pidFile).size() > 0, RunTimeout);
+    QFile file(pidFile);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const int pid = file.readAll().trimmed().toInt();
+    file.close();
+    QFile::remove(pidFile);
+    QVERIFY(pid > 0);
+    QVERIFY(runner.isRunning());
+    QVERIFY(progress.count() > 0);
+
+    runner.cancel();
+    QVERIFY(!runner.isRunning());
+    QCOMPARE(finished.count(), 1);
+    QCOMPARE(outcomeName(runner.result().outcome), u"Cancelled"_s);
+    QCOMPARE(runner.result().text, u"中止しました。何も作成していません。"_s);
+    // The program is gone (the shell exec'd sleep under the same id), and so is everything the run made.
+    QVERIFY(::kill(pid, 0) != 0);
+    QCOMPARE(listTree(m_dir->path()), before);
+}
+
+enum class Damage
+{
+    None,
+    PayloadByte,
+    LastPack,
+    PacketClock,
+    ByteAppended,
+    AudioAttribute,
+    CellSeamless,
+};
+
+void TstDiscRunner::selfCheckCatchesChanges_data()
+{
+    QTest::addColumn<Damage>("damage");
+    QTest::addColumn<QString>("found"); // %1: the payload offset changed
+
+    QTest::newRow("as made") << Damage::None << QString();
+    QTest::newRow("one LPCM byte in the middle")
+        << Damage::PayloadByte << u"音声データが%1バイト目で元のトラックと違います。"_s;
+    QTest::newRow("the last pack gone") << Damage::LastPack
+                                        << u"音声データが%1バイトしかありません(計画は%2バイト)。"_s;
+    QTest::newRow("one packet's PTS 2048 ticks late")
+        << Damage::PacketClock << u"音声データの%1バイト目からのパケットの再生時刻が、データの位置と合いません。"_s;
+    QTest::newRow("a byte appended to the VOB")
+        << Damage::ByteAppended << u"VTS_01_1.VOB を読めません(not whole packs of a VOB file's size)。"_s;
+    QTest::newRow("the IFO says 24 bit") << Damage::AudioAttribute << u"VTS_01_0.IFO の音声の属性が計画と違います。"_s;
+    QTest::newRow("the IFO's cell 2 not seamless")
+        << Damage::CellSeamless << u"VTS_01_0.IFO のシームレス再生の指定が計画と違います。"_s;
+}
+
+void TstDiscRunner::selfCheckCatchesChanges()
+{
+    QFETCH(Damage, damage);
+    QFETCH(QString, found);
+
+    const NoiseTracks tracks = writeNoiseTracks(m_dir->path(), 16, 48000, 2, {24017, 16803});
+    DiscJob job;
+    job.sources = tracks.sources;
+    job.outputFolder = m_dir->filePath(u"DVD-Video"_s);
+    job.makeIso = false;
+    const RunOutcome run = runDisc(job);
+    QVERIFY2(run.result.outcome == DiscResult::Outcome::Made, qPrintable(run.result.text));
+    const QString videoTs = m_dir->filePath(u"DVD-Video/VIDEO_TS"_s);
+    const QString vob = QDir(videoTs).filePath(u"VTS_01_1.VOB"_s);
+    const QString ifo = QDir(videoTs).filePath(u"VTS_01_0.IFO"_s);
+
+    QFile file(damage == Damage::AudioAttribute || damage == Damage::CellSeamless ? ifo : vob);
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    QByteArray bytes = file.readAll();
+    qint64 offset = -1; // of the changed payload byte in the LPCM stream
+    qint64 payloadBefore = 0;
+    switch (damage) {
+    case Damage::None:
+        break;
+    case Damage::PayloadByte:
+        // The last payload byte of the tenth LPCM pack.
+        for (qsizetype at = 0, packs = 0; at < bytes.size() && offset < 0; at += 2048) {
+            qsizetype last = -1;
+            lpcmPayloads(QByteArrayView(bytes).sliced(at, 2048), [&](const LpcmPacket& packet) {
+                last = packet.payload.data() - bytes.constData() + packet.payload.size() - 1;
+                payloadBefore += packet.payload.size();
+            });
+            if (last >= 0 && ++packs == 10) {
+                bytes[last] = char(bytes.at(last) ^ 0x01);
+                offset = payloadBefore - 1;
+            }
+        }
+        QVERIFY(offset > 0);
+        break;
+    case Damage::LastPack: {
+        // The VOB cut before its last LPCM pack.
+        qsizetype lastPack = -1;
+        qint64 total = 0;
+        for (qsizetype at = 0; at < bytes.size(); at += 2048) {
+            const qint64 before = total;
+            lpcmPayloads(QByteArrayView(bytes).sliced(at, 2048),
+                         [&](const LpcmPacket& packet) { total += packet.payload.size(); });
+            if (total > before) {
+                lastPack = at;
+                payloadBefore = before;
+            }
+        }
+        QVERIFY(lastPack > 0);
+        bytes.truncate(lastPack);
+        QVERIFY(file.resize(bytes.size()));
+        break;
+    }
+    case Damage::PacketClock: {
+        // The tenth LPCM packet that carries a PTS: a bit of its PTS's fourth byte flipped.
+        int packets = 0;
+        for (qsizetype at = 0; at < bytes.size() && offset < 0; at += 2048) {
+            qsizetype payloadAt = -1;
+            qint64 before = payloadBefore;
+            lpcmPayloads(QByteArrayView(bytes).sliced(at, 2048), [&](const LpcmPacket& packet) {
+                if (packet.pts && ++packets == 10)
+                    payloadAt = packet.payload.data() - bytes.constData();
+                else if (payloadAt < 0)
+                    before += packet.payload.size();
+                payloadBefore += packet.payload.size();
+            });
+            if (payloadAt >= 0) {
+                const qsizetype header = bytes.lastIndexOf(QByteArray::fromHex("000001bd"), payloadAt);
+                bytes[header + 12] = char(bytes.at(header + 12) ^ 0x10);
+                offset = before;
+            }
+        }
+        QVERIFY(offset > 0);
+        break;
+    }
+    case Damage::ByteAppended:
+        bytes.append('\0');
+        break;
+    case Damage::AudioAttribute:
+        bytes[0x205] = char((bytes.at(0x205) & 0x3F) | 0x80);
+        break;
+    case Damage::CellSeamless: {
+        const IfoSummary summary = readVtsIfo(bytes);
+        QCOMPARE(summary.cells.size(), 2);
+        QVERIFY(summary.cells.at(1).seamless);
+        // Find cell 2's category byte through the same offsets the reader follows.
+        const auto u16 = [&](qint64 at) { return (quint8(bytes.at(at)) << 8) | quint8(bytes.at(at + 1)); };
+        const auto u32 = [&](qint64 at) { return (qint64(u16(at)) << 16) | u16(at + 2); };
+        const qint64 pgci = u32(0xCC) * 2048;
+        const qint64 pgc = pgci + u32(pgci + 12);
+        const qint64 cell2 = pgc + u16(pgc + 0xE8) + 24;
+        bytes[cell2] = char(bytes.at(cell2) & ~0x08);
+        break;
+    }
+    }
+    file.seek(0);
+    file.write(bytes);
+    file.close();
+
+    const QString problem = verifyDisc(*run.plan, videoTs);
+    const qint64 planned = run.plan->lpcmBytes();
+    const qint64 at = damage == Damage::LastPack ? payloadBefore : offset;
+    QCOMPARE(problem, QString(found).replace(u"%1"_s, QString::number(at)).replace(u"%2"_s, QString::number(planned)));
+}
+
+QTEST_GUILESS_MAIN(TstDiscRunner)
+#include "tst_discrunner.moc"

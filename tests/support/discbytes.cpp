@@ -1,0 +1,66 @@
+#include "discbytes.h"
+
+void putU16(QByteArray& b, qsizetype at, quint32 v)
+{
+    b[at] = char(v >> 8);
+    b[at + 1] = char(v);
+}
+
+void putU32(QByteArray& b, qsizetype at, quint32 v)
+{
+    putU16(b, at, v >> 16);
+    putU16(b, at + 2, v & 0xFFFF);
+}
+
+QByteArray smallIfo()
+{
+    QByteArray b(3 * 2048, '\0');
+    b.replace(0, 12, "DVDVIDEO-VTS");
+    putU32(b, 0xC8, 1);
+    putU32(b, 0xCC, 2);
+    putU16(b, 0x202, 1);
+    b[0x204] = char(0x80);
+    b[0x205] = char(0x01);
+    putU16(b, PttAt, 1);
+    putU32(b, PttAt + 4, 12 + 3 * 4 - 1);
+    putU32(b, PttAt + 8, 12);
+    for (int k = 0; k < 3; ++k) {
+        putU16(b, PttAt + 12 + 4 * k, 1);
+        putU16(b, PttAt + 14 + 4 * k, quint32(k + 1));
+    }
+    putU16(b, PgciAt, 1);
+    putU32(b, PgciAt + 8, 0x81000000);
+    putU32(b, PgciAt + 12, 16);
+    b[PgcAt + 2] = 3;
+    b[PgcAt + 3] = 3;
+    putU16(b, PgcAt + 0xE6, quint32(MapAt - PgcAt));
+    putU16(b, PgcAt + 0xE8, quint32(CellsAt - PgcAt));
+    for (int k = 0; k < 3; ++k) {
+        b[MapAt + k] = char(k + 1);
+        b[CellsAt + 24 * k] = char(k == 0 ? 0x02 : 0x08);
+        b[CellsAt + 24 * k + 6] = char(0x02);        // 2 s
+        b[CellsAt + 24 * k + 7] = char(0xC0 | 0x15); // 15 frames at 30
+    }
+    return b;
+}
+
+QByteArray lpcmPack(int payloadBytes, char fill)
+{
+    QByteArray b(2048, '\0');
+    b.replace(0, 4, QByteArray::fromHex("000001ba"));
+    b[4] = char(0x44);
+    b[13] = char(0xF8); // no stuffing
+    qsizetype at = 14;
+    b.replace(at, 4, QByteArray::fromHex("000001bd"));
+    putU16(b, at + 4, quint32(3 + 5 + 1 + 6 + payloadBytes));
+    b[at + 6] = char(0x81);
+    b[at + 7] = char(0x80);
+    b[at + 8] = 5; // a PTS
+    b[at + 14] = char(0xA0);
+    for (int k = 0; k < payloadBytes; ++k)
+        b[at + 21 + k] = fill;
+    at += 6 + 3 + 5 + 1 + 6 + payloadBytes;
+    b.replace(at, 4, QByteArray::fromHex("000001be"));
+    putU16(b, at + 4, quint32(2048 - at - 6));
+    return b;
+}

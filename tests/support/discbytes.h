@@ -1,0 +1,21 @@
+// Small hand-made disc structures for the read-back's tests and fuzz seeds: a title set IFO of three
+// chapters and a VOB pack holding one LPCM packet.
+#pragma once
+
+#include <QByteArray>
+
+void putU16(QByteArray& b, qsizetype at, quint32 v);
+void putU32(QByteArray& b, qsizetype at, quint32 v);
+
+// Offsets of the small IFO: its part-of-title table, program chain table, chain, program map and cells.
+inline constexpr qsizetype PttAt = 2048;
+inline constexpr qsizetype PgciAt = 4096;
+inline constexpr qsizetype PgcAt = PgciAt + 16;
+inline constexpr qsizetype MapAt = PgcAt + 0xEC;
+inline constexpr qsizetype CellsAt = MapAt + 4;
+
+// Three chapters of one cell each (2 s 15 frames at 30), LPCM 16/48 stereo; cell 1 starts the clock,
+// cells 2 and 3 are seamless.
+QByteArray smallIfo();
+// A pack holding one LPCM packet of payloadBytes bytes of fill, then a padding packet to 2048.
+QByteArray lpcmPack(int payloadBytes, char fill);

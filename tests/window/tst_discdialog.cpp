@@ -1,0 +1,256 @@
+// Making the disc as the user meets it: the action after the conversion in the lists' context menu and
+// its key, the dialog's defaults, a three-track disc made and verified with the table unchanged, a
+// refusal and a stop shown in the result line, and the names screen readers read.
+#include "windowfixture.h"
+
+#include "window/discdialog.h"
+
+#include <QAccessible>
+#include <QAction>
+#include <QCheckBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QtTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int DiscTimeout = 180000; // the outside programs, under the sanitizers on a busy machine
+
+QString accessibleName(QWidget* widget)
+{
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(widget);
+    return iface ? iface->text(QAccessible::Name) : u"<no accessible>"_s;
+}
+
+} // namespace
+
+class TstDiscDialog : public WindowFixture
+{
+    Q_OBJECT
+
+private slots:
+    void opensFromTheLists_data();
+    void opensFromTheLists();
+    void makesAVerifiedDisc();
+    void resultSaysWhy_data();
+    void resultSaysWhy();
+    void closeStopsTheRun();
+    void controlsNamedForScreenReaders_data();
+    void controlsNamedForScreenReaders();
+
+private:
+    QAction* action(const QString& text) const
+    {
+        for (QAction* a : list(TrackTable::Name)->actions()) {
+            if (a->text() == text)
+                return a;
+        }
+        return nullptr;
+    }
+    DiscDialog* openDialog()
+    {
+        QAction* disc = action(u"DVDを作成..."_s);
+        if (!disc)
+            return nullptr;
+        disc->trigger();
+        return window().findChild<DiscDialog*>();
+    }
+    template <typename T>
+    T* control(DiscDialog* dialog, const char* name) const
+    {
+        T* found = dialog->findChild<T*>(QString::fromLatin1(name));
+        if (!found)
+            qFatal("the dialog has no %s", name);
+        return found;
+    }
+    QList<QStringList> tableTexts() const
+    {
+        QList<QStringList> texts;
+        for (int c = 0; c < TrackTable::ColumnCount; ++c)
+            texts.append(column(TrackTable::Column(c)));
+        return texts;
+    }
+};
+
+void TstDiscDialog::opensFromTheLists_data()
+{
+    QTest::addColumn<bool>("byKey");
+    QTest::newRow("the context menu's item") << false;
+    QTest::newRow("Ctrl+E anywhere in the window") << true;
+}
+
+void TstDiscDialog::opensFromTheLists()
+{
+    QFETCH(bool, byKey);
+    QVERIFY(QDir().mkpath(filePath(u"曲 集"_s)));
+    drop({wav16(u"曲 集/one.wav"_s, 50), wav16(u"two.wav"_s, 50)});
+    // The project file's picture in the program's folder is the default picture.
+    QVERIFY(writeFile(QDir(programDir()).filePath(u"MyVScene.BMP"_s), "BM"));
+
+    // In every list's menu, right after the conversion, with its key shown there.
+    QAction* disc = action(u"DVDを作成..."_s);
+    QVERIFY(disc);
+    QCOMPARE(disc->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_E));
+    QVERIFY(disc->isShortcutVisibleInContextMenu());
+    for (int c = TrackTable::Name; c <= TrackTable::Rate; ++c) {
+        const QList<QAction*> actions = list(TrackTable::Column(c))->actions();
+        const qsizetype convert = actions.indexOf(action(u"DVD形式に変換..."_s));
+        QVERIFY(convert >= 0);
+        QCOMPARE(actions.indexOf(disc), convert + 1);
+    }
+
+    if (byKey)
+        QTest::keyClick(&window(), Qt::Key_E, Qt::ControlModifier);
+    else
+        disc->trigger();
+    DiscDialog* dialog = window().findChild<DiscDialog*>();
+    QVERIFY(dialog);
+    QVERIFY(dialog->isVisible());
+    QCOMPARE(dialog->windowModality(), Qt::WindowModal);
+    QCOMPARE(dialog->windowTitle(), u"DVDを作成"_s);
+
+    QVERIFY(control<QRadioButton>(dialog, "videoNtsc")->isChecked());
+    QVERIFY(!control<QRadioButton>(dialog, "videoPal")->isChecked());
+    QCOMPARE(control<QLineEdit>(dialog, "picturePath")->text(),
+             QDir::toNativeSeparators(QDir(programDir()).filePath(u"MyVScene.BMP"_s)));
+    QCOMPARE(control<QLineEdit>(dialog, "discFolder")->text(),
+             QDir::toNativeSeparators(filePath(u"曲 集/DVD-Video"_s)));
+    QVERIFY(control<QCheckBox>(dialog, "makeIso")->isChecked());
+    // One second of 16/48 stereo plus the picture and structures: a megabyte or so, on a 4.7 GB disc.
+    QCOMPARE(control<QLabel>(dialog, "discEstimate")->text(), u"約2MB(4.7GBのディスクに収まります)"_s);
+    QCOMPARE(control<QPushButton>(dialog, "makeDisc")->text(), u"作成"_s);
+    QVERIFY(control<QLabel>(dialog, "discResult")->text().isEmpty());
+}
+
+void TstDiscDialog::makesAVerifiedDisc()
+{
+    drop({wav16(u"a.wav"_s, 70), wav16(u"b.wav"_s, 33), wav16(u"c.wav"_s, 121)});
+    const QList<QStringList> before = tableTexts();
+    DiscDialog* dialog = openDialog();
+    QVERIFY(dialog);
+    control<QRadioButton>(dialog, "videoPal")->click();
+    auto* start = control<QPushButton>(dialog, "makeDisc");
+    QTest::mouseClick(start, Qt::LeftButton);
+    QVERIFY(dialog->isRunning());
+    QCOMPARE(start->text(), u"中止"_s);
+    QCOMPARE(accessibleName(start), u"中止"_s);
+    QVERIFY(!control<QLineEdit>(dialog, "discFolder")->isEnabled());
+    QTRY_VERIFY_WITH_TIMEOUT(!dialog->isRunning(), DiscTimeout);
+
+    const QString folder = QDir::toNativeSeparators(filePath(u"DVD-Video"_s));
+    QCOMPARE(control<QLabel>(dialog, "discResult")->text(),
+             u"3チャプター、合計 00:00:02.240 のDVD-Videoを %1 "
+             u"に作成しました。音声は元のトラックとバイト単位で一致しています。"
+             u" ISOイメージ: %1.iso"_s.arg(folder));
+    QCOMPARE(start->text(), u"作成"_s);
+    auto* progress = control<QProgressBar>(dialog, "discProgress");
+    QCOMPARE(progress->value(), progress->maximum());
+    QVERIFY(QFileInfo(filePath(u"DVD-Video/VIDEO_TS/VTS_01_1.VOB"_s)).isFile());
+    QVERIFY(QFileInfo(filePath(u"DVD-Video/AUDIO_TS"_s)).isDir());
+    QVERIFY(QFileInfo(filePath(u"DVD-Video.iso"_s)).size() > 0);
+    // The table and the window are as they were.
+    QCOMPARE(tableTexts(), before);
+    QCOMPARE(statusText(), ReadyText);
+
+    QTest::mouseClick(control<QPushButton>(dialog, "closeDisc"), Qt::LeftButton);
+    QTRY_VERIFY(!window().findChild<DiscDialog*>());
+}
+
+void TstDiscDialog::resultSaysWhy_data()
+{
+    QTest::addColumn<QString>("table");  // which rows are dropped
+    QTest::addColumn<QString>("button"); // pressed while it runs, or empty
+    QTest::addColumn<QString>("result");
+
+    QTest::newRow("an empty table") << u"none"_s << QString()
+                                    << u"トラックがありません。WAVファイルを加えてから作成してください。"_s;
+    QTest::newRow("a CD rip beside a DVD track")
+        << u"mixed"_s << QString()
+        << u"DVD-Videoの形式(24Bit/96kHz,24Bit/48kHz,16Bit/48kHz)で揃っていないトラックがあります。「DVD形式に変換...」で揃えてから作成してください。"_s;
+    QTest::newRow("中止 while it runs") << u"long"_s << u"makeDisc"_s << u"中止しました。何も作成していません。"_s;
+}
+
+void TstDiscDialog::resultSaysWhy()
+{
+    QFETCH(QString, table);
+    QFETCH(QString, button);
+    QFETCH(QString, result);
+
+    if (table == u"mixed"_s)
+        drop({wav16(u"a.wav"_s, 50), wav(u"rip.wav"_s, pcmShape(16, 44100, 2, 44100 * 4))});
+    else if (table == u"long"_s)
+        drop({wav(u"long.wav"_s, pcmShape(24, 96000, 2, 96000 * 6 * 20))});
+    const QList<QStringList> before = tableTexts();
+    const QStringList files = QDir(filePath({})).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    DiscDialog* dialog = openDialog();
+    QVERIFY(dialog);
+    QTest::mouseClick(control<QPushButton>(dialog, "makeDisc"), Qt::LeftButton);
+    if (!button.isEmpty()) {
+        QVERIFY(dialog->isRunning());
+        QTest::mouseClick(control<QPushButton>(dialog, button.toLatin1().constData()), Qt::LeftButton);
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(!dialog->isRunning(), DiscTimeout);
+    QCOMPARE(control<QLabel>(dialog, "discResult")->text(), result);
+    QCOMPARE(control<QPushButton>(dialog, "makeDisc")->text(), u"作成"_s);
+    QCOMPARE(tableTexts(), before);
+    QCOMPARE(QDir(filePath({})).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), files);
+}
+
+void TstDiscDialog::closeStopsTheRun()
+{
+    drop({wav(u"long.wav"_s, pcmShape(24, 96000, 2, 96000 * 6 * 20))});
+    const QStringList files = QDir(filePath({})).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    DiscDialog* dialog = openDialog();
+    QVERIFY(dialog);
+    QTest::mouseClick(control<QPushButton>(dialog, "makeDisc"), Qt::LeftButton);
+    QVERIFY(dialog->isRunning());
+    QTest::mouseClick(control<QPushButton>(dialog, "closeDisc"), Qt::LeftButton);
+    QTRY_VERIFY(!window().findChild<DiscDialog*>());
+    QCOMPARE(QDir(filePath({})).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), files);
+}
+
+void TstDiscDialog::controlsNamedForScreenReaders_data()
+{
+    QTest::addColumn<QString>("object");
+    QTest::addColumn<QString>("name");
+
+    const auto row = [](const char* object, const QString& name) {
+        QTest::newRow(object) << QString::fromLatin1(object) << name;
+    };
+    row("videoSystem", u"映像方式"_s);
+    row("videoNtsc", u"NTSC"_s);
+    row("videoPal", u"PAL"_s);
+    row("picturePath", u"静止画"_s);
+    row("browsePicture", u"参照..."_s);
+    row("discFolder", u"出力先フォルダ"_s);
+    row("browseDiscFolder", u"参照..."_s);
+    row("makeIso", u"ISOイメージも作成する"_s);
+    row("discEstimate", u"推定サイズ"_s);
+    row("discProgress", u"全体の進行"_s);
+    row("discResult", u"結果"_s);
+    row("makeDisc", u"作成"_s);
+    row("closeDisc", u"閉じる"_s);
+}
+
+void TstDiscDialog::controlsNamedForScreenReaders()
+{
+    QFETCH(QString, object);
+    QFETCH(QString, name);
+    DiscDialog* dialog = openDialog();
+    QVERIFY(dialog);
+    QCOMPARE(accessibleName(dialog), u"DVDを作成"_s);
+    auto* widget = dialog->findChild<QWidget*>(object);
+    QVERIFY(widget);
+    QCOMPARE(accessibleName(widget), name);
+}
+
+QTEST_MAIN(TstDiscDialog)
+#include "tst_discdialog.moc"
