@@ -85,9 +85,9 @@ bool writeRampWav(const QString& path, qint32 rate, qint64 frames)
 }
 
 // "name|rate|frames" makes a ramp image (FLAC when the name says so), "name|text" a file that is no audio.
-bool makeFile(const QString& dir, const QString& spec)
+bool makeFile(const QString& dir, const QString& layout)
 {
-    const QStringList parts = spec.split(u'|');
+    const QStringList parts = layout.split(u'|');
     const QString path = dir + u'/' + parts.at(0);
     if (parts.size() == 2)
         return writeFile(path, parts.at(1).toUtf8());

@@ -65,10 +65,10 @@ QString render(const TrackTags& tags)
 }
 
 // "album:disc:track" per file ("-": no tags) into tags in drop order.
-QList<TrackTags> tagList(const QString& spec)
+QList<TrackTags> tagList(const QString& files)
 {
     QList<TrackTags> list;
-    for (const QString& file : spec.split(u' ', Qt::SkipEmptyParts)) {
+    for (const QString& file : files.split(u' ', Qt::SkipEmptyParts)) {
         TrackTags tags;
         const QStringList parts = file.split(u':');
         if (parts.size() == 3) {
