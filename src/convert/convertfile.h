@@ -16,6 +16,13 @@ struct ConvertJob
     QString sourcePath;
     QString outputDir; // made when missing
     DvdTarget target = DvdTarget::Pcm24_48;
+    // The part of the source to convert, in its own sample frames: from startFrame, frameCount
+    // frames (AllFrames: to its end). A track of a CD image is such a span of the image.
+    qint64 startFrame = 0;
+    qint64 frameCount = AllFrames;
+    static constexpr qint64 AllFrames = -1;
+    // The converted file's name without ".wav"; empty: the source's own base name.
+    QString outputBaseName;
     // The 16-bit dither's random sequence starts here, so a conversion can be repeated exactly.
     quint64 ditherSeed = 0x5452454D56414C45;
 };
@@ -51,6 +58,6 @@ using ConvertProgress = std::function<void(double)>;
 
 // The whole conversion of one file. Works in blocks of 64k frames, so memory stays flat whatever
 // the length; a stop request is seen within one block (a few milliseconds). The output goes to a
-// temporary file in the output folder, renamed at the end to the source's base name with ".wav",
-// or " (2).wav", " (3).wav", ... when the name is taken.
+// temporary file in the output folder, renamed at the end to the job's output base name (else the
+// source's) with ".wav", or " (2).wav", " (3).wav", ... when the name is taken.
 ConvertResult convertFile(const ConvertJob& job, std::stop_token stop = {}, const ConvertProgress& progress = {});
