@@ -1,10 +1,13 @@
 // The list of files to convert and its rules.
 #include "conversionlist.h"
 
+#include "convert/cuetexts.h"
 #include "convert/texts.h"
+#include "trackname.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QMetaObject>
 #include <QTimer>
 
@@ -52,9 +55,9 @@ QVariant ConversionList::data(const QModelIndex& index, int role) const
     switch (index.column()) {
     case FileColumn:
         if (role == Qt::DisplayRole)
-            return QFileInfo(row.source.path).fileName();
+            return row.sheetPath.isEmpty() ? QFileInfo(row.source.path).fileName() : row.title;
         if (role == Qt::ToolTipRole || role == Qt::AccessibleDescriptionRole)
-            return row.source.path;
+            return row.sheetPath.isEmpty() ? row.source.path : row.sheetPath + u'\n' + row.source.path;
         break;
     case FormatColumn:
         if (role != Qt::DisplayRole)
@@ -99,25 +102,30 @@ QString ConversionList::stateText(const Row& row) const
 {
     if (row.running)
         return ConvertTexts::StateRunning;
+    // The sheet's note goes with its first track for as long as nothing more urgent is to be said.
+    const auto withNote = [&row](const QString& state) {
+        return row.note.isEmpty() ? state : state + ConvertTexts::ReasonJoin + row.note;
+    };
     if (row.result) {
         const bool failed = row.result->outcome == ConvertResult::Outcome::Refused ||
                             row.result->outcome == ConvertResult::Outcome::Failed;
         const QString reason = failed ? row.result->reason : row.intakeReason;
         QString state = row.result->stateText();
         if (!reason.isEmpty())
-            state += ConvertTexts::ReasonJoin + reason;
-        return state;
+            return state + ConvertTexts::ReasonJoin + reason;
+        return withNote(state);
     }
     switch (row.reading) {
     case Reading::Unreadable:
-        return ConvertTexts::StateFailed + ConvertTexts::ReasonJoin + ConvertTexts::Unreadable;
+        return ConvertTexts::StateFailed + ConvertTexts::ReasonJoin +
+               (row.refusal.isEmpty() ? ConvertTexts::Unreadable : row.refusal);
     case Reading::NotAnswering:
         return ConvertTexts::StateFailed + ConvertTexts::ReasonJoin + ConvertTexts::NotAnswering;
     case Reading::Pending:
     case Reading::Read:
         break;
     }
-    return ConvertTexts::StateWaiting;
+    return withNote(ConvertTexts::StateWaiting);
 }
 
 int ConversionList::rowOf(quint64 id) const
@@ -146,14 +154,18 @@ void ConversionList::addFiles(const QStringList& paths)
     if (m_running)
         return;
     const bool wasEmpty = m_rows.isEmpty();
+    const quint64 batch = m_nextBatch++;
     for (const QString& path : paths) {
         const QString native = QDir::toNativeSeparators(path);
-        const bool listed =
-            std::any_of(m_rows.cbegin(), m_rows.cend(), [&](const Row& row) { return row.source.path == native; });
+        // A sheet is listed as its tracks; adding it again lists nothing new.
+        const bool listed = std::any_of(m_rows.cbegin(), m_rows.cend(), [&](const Row& row) {
+            return row.sheetPath.isEmpty() ? row.source.path == native : row.sheetPath == native;
+        });
         if (native.isEmpty() || listed)
             continue;
         Row row;
         row.id = m_nextId++;
+        row.batch = batch;
         row.source = {native, -1};
         row.reading = Reading::Pending;
         const int at = static_cast<int>(m_rows.size());
@@ -173,17 +185,23 @@ void ConversionList::startProbe(const Row& row)
 {
     const quint64 id = row.id;
     try {
-        std::thread([mailbox = m_mailbox, probe = m_probe, path = row.source.path, id] {
-            std::optional<SourceFormat> format;
+        std::thread([mailbox = m_mailbox, probe = m_probe, path = QDir::fromNativeSeparators(row.source.path), id] {
+            ProbeAnswer answer;
             try {
-                format = probe(path);
+                if (isCueSheetPath(path)) {
+                    answer.sheet = loadCueSheet(path);
+                } else {
+                    answer.format = probe(path);
+                    if (answer.format)
+                        answer.tags = readTrackTags(path);
+                }
             } catch (...) {
-                format.reset(); // a file the probe cannot cope with is one it cannot read
+                answer = {}; // a file the probe cannot cope with is one it cannot read
             }
             const std::lock_guard lock(mailbox->mutex);
             if (ConversionList* list = mailbox->list)
                 QMetaObject::invokeMethod(
-                    list, [list, id, format] { list->probeAnswered(id, format); }, Qt::QueuedConnection);
+                    list, [list, id, answer] { list->probeAnswered(id, answer); }, Qt::QueuedConnection);
         }).detach();
     } catch (const std::system_error&) {
         // No thread to be had: the timer below marks the row as not answering.
@@ -191,18 +209,29 @@ void ConversionList::startProbe(const Row& row)
     QTimer::singleShot(m_probeTimeout, this, [this, id] { probeTimedOut(id); });
 }
 
-void ConversionList::probeAnswered(quint64 id, const std::optional<SourceFormat>& format)
+void ConversionList::probeAnswered(quint64 id, const ProbeAnswer& answer)
 {
     const int row = rowOf(id);
     if (row < 0 || m_rows.at(row).reading != Reading::Pending)
         return;
-    m_rows[row].reading = format ? Reading::Read : Reading::Unreadable;
-    m_rows[row].format = format;
-    emitRowChanged(row);
-    if (id == m_firstAdded) {
+    const quint64 batch = m_rows.at(row).batch;
+    const bool first = id == m_firstAdded;
+    if (answer.sheet) {
+        expandSheet(row, *answer.sheet);
+    } else {
+        Row& item = m_rows[row];
+        item.reading = answer.format ? Reading::Read : Reading::Unreadable;
+        item.format = answer.format;
+        item.tags = answer.tags;
+        if (!answer.tags.title.isEmpty())
+            item.outputBaseName = taggedBaseName(answer.tags, QDir::fromNativeSeparators(item.source.path));
+        emitRowChanged(row);
+    }
+    if (first) {
         decideTarget();
         offerTableRows();
     }
+    orderBatch(batch);
 }
 
 void ConversionList::probeTimedOut(quint64 id)
@@ -212,10 +241,96 @@ void ConversionList::probeTimedOut(quint64 id)
         return;
     m_rows[row].reading = Reading::NotAnswering;
     emitRowChanged(row);
+    const quint64 batch = m_rows.at(row).batch;
     if (id == m_firstAdded) {
         decideTarget();
         offerTableRows();
     }
+    orderBatch(batch);
+}
+
+// The sheet's row gives way to one row per audio track; a refused sheet stays one row with its reason.
+void ConversionList::expandSheet(int row, const CueSheet& sheet)
+{
+    Row sheetRow = m_rows.at(row);
+    if (!sheet.refusal.isEmpty() || sheet.entries.isEmpty()) {
+        Row& item = m_rows[row];
+        item.reading = Reading::Unreadable;
+        item.refusal = sheet.refusal.isEmpty() ? CueTexts::NoAudioTrack : sheet.refusal;
+        emitRowChanged(row);
+        return;
+    }
+    beginRemoveRows({}, row, row);
+    m_rows.removeAt(row);
+    endRemoveRows();
+    QList<Row> tracks;
+    for (const CueEntry& entry : sheet.entries) {
+        Row track;
+        track.id = m_nextId++;
+        track.batch = sheetRow.batch;
+        track.source = {QDir::toNativeSeparators(entry.sourcePath), -1};
+        track.sheetPath = sheetRow.source.path;
+        track.title = entry.displayTitle();
+        if (entry.convertible()) {
+            track.reading = Reading::Read;
+            track.format = entry.format;
+            track.startFrame = entry.startFrame;
+            track.frameCount = entry.frameCount;
+            track.outputBaseName = entry.outputBaseName();
+        } else {
+            track.reading = Reading::Unreadable;
+            track.refusal = entry.refusal;
+        }
+        tracks.append(track);
+    }
+    tracks.first().note = sheet.note();
+    beginInsertRows({}, row, row + static_cast<int>(tracks.size()) - 1);
+    for (qsizetype k = 0; k < tracks.size(); ++k)
+        m_rows.insert(row + k, tracks.at(k));
+    endInsertRows();
+    // The sheet's first track stands for it where the first file added decides the target.
+    if (m_firstAdded == sheetRow.id)
+        m_firstAdded = tracks.first().id;
+}
+
+void ConversionList::orderBatch(quint64 batch)
+{
+    QList<int> places;
+    for (int k = 0; k < m_rows.size(); ++k) {
+        if (m_rows.at(k).batch != batch)
+            continue;
+        if (m_rows.at(k).reading == Reading::Pending)
+            return; // ordered once the last file of the batch has been read
+        places.append(k);
+    }
+    // A cue track or an unreadable file has no track number of its own and keeps its place.
+    QList<TrackTags> tags;
+    for (const int place : std::as_const(places)) {
+        const Row& row = m_rows.at(place);
+        tags.append(row.sheetPath.isEmpty() && row.reading == Reading::Read ? row.tags : TrackTags{});
+    }
+    const QList<qsizetype> order = trackOrder(tags);
+    bool moved = false;
+    for (qsizetype k = 0; k < order.size(); ++k)
+        moved = moved || order.at(k) != k;
+    if (!moved)
+        return;
+    emit layoutAboutToBeChanged();
+    const QModelIndexList before = persistentIndexList();
+    QList<Row> rows;
+    for (const qsizetype from : order)
+        rows.append(m_rows.at(places.at(from)));
+    // Where each of the batch's old places went.
+    QHash<int, int> movedTo;
+    for (qsizetype k = 0; k < order.size(); ++k) {
+        m_rows[places.at(k)] = rows.at(k);
+        movedTo.insert(places.at(order.at(k)), places.at(k));
+    }
+    QModelIndexList after;
+    for (const QModelIndex& index : before)
+        after.append(this->index(movedTo.value(index.row(), index.row()), index.column()));
+    changePersistentIndexList(before, after);
+    emit layoutChanged();
 }
 
 void ConversionList::decideTarget()
@@ -333,6 +448,9 @@ QList<ConvertJob> ConversionList::startRun(const QString& folder)
         job.sourcePath = row.source.path;
         job.outputDir = outputDir;
         job.target = m_target;
+        job.startFrame = row.startFrame;
+        job.frameCount = row.frameCount;
+        job.outputBaseName = row.outputBaseName;
         jobs.append(job);
     }
     if (jobs.isEmpty())

@@ -5,8 +5,10 @@
 
 #include "audiosource.h"
 #include "convertfile.h"
+#include "cuesheet.h"
 #include "dvdtarget.h"
 #include "sourceformat.h"
+#include "tracktags.h"
 
 #include <QAbstractTableModel>
 #include <QList>
@@ -63,7 +65,8 @@ public:
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
     // DisplayRole for every column; ToolTipRole and AccessibleDescriptionRole give the full path of
-    // a file and the whole state text.
+    // a file (of a cue track: its sheet and its image) and the whole state text. A cue track shows its
+    // title, else its track number.
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
@@ -72,6 +75,9 @@ public:
     void setTableSources(const QList<TableSource>& rows);
     // Adds files after the offered rows; a file already listed is not listed twice. Each is read off
     // this thread and shows as being read meanwhile. Nothing is added while a run is going.
+    // A cue sheet (".cue") becomes one row per audio track, each a span of its image. Once every file
+    // added together has been read, those whose tags give a track number are put in disc and track
+    // order; the others keep their places. A file with a title tag is converted to "NN title.wav".
     void addFiles(const QStringList& paths);
 
     DvdTarget target() const { return m_target; }
@@ -110,15 +116,26 @@ private:
     {
         Pending,      // the probe has not answered yet
         Read,         // the format is known (or, for a table row without a header, not needed)
-        Unreadable,   // the probe answered that the file cannot be decoded
+        Unreadable,   // the file cannot be decoded, or its cue sheet or track is refused (see refusal)
         NotAnswering, // the probe did not answer in time
     };
     struct Row
     {
-        quint64 id = 0; // names the row to a probe's late answer
+        quint64 id = 0;    // names the row to a probe's late answer
+        quint64 batch = 0; // the files added together, which are ordered together; 0 for table rows
         ConversionSource source;
         Reading reading = Reading::Read;
         std::optional<SourceFormat> format;
+        QString refusal; // why an unreadable row cannot be converted; empty: the file is no audio
+        // A track of a cue sheet: the sheet and the title it shows; empty for a whole file.
+        QString sheetPath;
+        QString title;
+        QString note; // said of the sheet on its first track: the audio before it is left out
+        // What the job converts: the span of the file and the copy's name (empty: the file's own).
+        qint64 startFrame = 0;
+        qint64 frameCount = ConvertJob::AllFrames;
+        QString outputBaseName;
+        TrackTags tags;
         bool running = false;
         std::optional<ConvertResult> result; // of the last run that took the file
         QString intakeReason;                // why its converted copy did not reach the table
@@ -127,13 +144,23 @@ private:
         bool tried() const { return result.has_value(); }
     };
     struct ProbeMailbox;
+    // What reading an added file found: a sheet's tracks, or a file's format and tags.
+    struct ProbeAnswer
+    {
+        std::optional<SourceFormat> format;
+        TrackTags tags;
+        std::optional<CueSheet> sheet;
+    };
 
     QString stateText(const Row& row) const;
     int rowOf(quint64 id) const;
     void emitRowChanged(int row);
     void startProbe(const Row& row);
-    void probeAnswered(quint64 id, const std::optional<SourceFormat>& format);
+    void probeAnswered(quint64 id, const ProbeAnswer& answer);
     void probeTimedOut(quint64 id);
+    void expandSheet(int row, const CueSheet& sheet);
+    // Puts the rows of a batch read to the end in track order.
+    void orderBatch(quint64 batch);
     void offerTableRows();
     // The first file decides the target while the user has not: the table's first row, else the
     // first file added to an empty list once it has been read.
@@ -148,6 +175,7 @@ private:
     QList<quint64> m_runRows;       // the row each job of the current run converts
     QList<quint64> m_convertedRows; // the rows whose copies the last run handed to the table
     quint64 m_nextId = 1;
+    quint64 m_nextBatch = 1;
     quint64 m_firstAdded = 0; // the added file that decides the target, 0 for none
     DvdTarget m_target;
     bool m_targetSettled = false; // chosen by the user, or used by a run: no file moves it any more

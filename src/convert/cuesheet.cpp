@@ -425,6 +425,7 @@ void resolveCueSheet(CueSheet& sheet)
             continue;
         }
         entry.sourcePath = known->path;
+        entry.format = known->format;
         if (known->format.channels <= 0 || known->format.rate <= 0) {
             entry.refusal = CueTexts::UnreadableFile.arg(entry.fileName);
             continue;
@@ -434,6 +435,11 @@ void resolveCueSheet(CueSheet& sheet)
         entry.frameCount = span.frameCount;
         entry.refusal = span.refusal;
     }
+}
+
+bool isCueSheetPath(const QString& path)
+{
+    return path.endsWith(QStringLiteral(".cue"), Qt::CaseInsensitive);
 }
 
 CueSheet loadCueSheet(const QString& path)

@@ -2,6 +2,8 @@
 // sample-exact spans of those files, each to be converted on its own.
 #pragma once
 
+#include "sourceformat.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -27,7 +29,8 @@ struct CueEntry
     // The same span in the file's sample frames, once resolved against the file.
     qint64 startFrame = 0;
     qint64 frameCount = 0;
-    QString refusal; // why this track cannot be converted, in Japanese; empty when it can
+    SourceFormat format; // of the file, once resolved
+    QString refusal;     // why this track cannot be converted, in Japanese; empty when it can
 
     bool convertible() const { return refusal.isEmpty(); }
     // The title, else the track number in two digits: what the list shows.
@@ -47,6 +50,9 @@ struct CueSheet
     // The note for the list when audio is left out, else empty.
     QString note() const;
 };
+
+// Whether a file is a cue sheet, as the lists take it: by its suffix ".cue", in any case.
+bool isCueSheetPath(const QString& path);
 
 // Parses a sheet's bytes (UTF-8 with or without a byte order mark, or Shift_JIS; CR LF, LF or CR).
 // Only TRACK nn AUDIO become entries; other tracks still end the track before them. A FILE is

@@ -69,7 +69,7 @@ inline const QString ConvertStop = QStringLiteral(u"中止");
 inline const QString ConvertClose = QStringLiteral(u"閉じる");
 inline const QString ConvertAddTitle = QStringLiteral(u"変換するファイルを追加");
 inline const QString ConvertAddFilter =
-    QStringLiteral(u"音声ファイル (*.wav *.wave *.flac *.aif *.aiff *.w64);;すべてのファイル (*)");
+    QStringLiteral(u"音声ファイル・キューシート (*.wav *.wave *.flac *.aif *.aiff *.w64 *.cue);;すべてのファイル (*)");
 inline const QString ConvertFolderTitle = QStringLiteral(u"出力先フォルダを選択");
 
 // What the conversion's controls do, for screen readers and as tool tips.

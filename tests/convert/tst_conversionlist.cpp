@@ -3,6 +3,7 @@
 // off the GUI thread, including one whose reading never ends.
 #include "convert/conversionlist.h"
 
+#include "audiofixture.h"
 #include "wavbuilder.h"
 
 #include <QAbstractItemModelTester>
@@ -144,6 +145,11 @@ private slots:
     void jobs();
     void readsOffTheThread();
     void realFilesAreRead();
+    void cueSheetTracks();
+    void cueSheetsRefused_data();
+    void cueSheetsRefused();
+    void taggedFilesInTrackOrder_data();
+    void taggedFilesInTrackOrder();
     void probeThatNeverAnswers();
     void goesWhileAProbeIsStuck();
 
@@ -477,6 +483,154 @@ void TstConversionList::realFilesAreRead()
                                        u"junk.wav |  | 変換できません：音声ファイルとして読み込めません。"_s}));
     QCOMPARE(list.target(), DvdTarget::Pcm16_48);
     QCOMPARE(list.defaultFolder(), dir.filePath(u"DVD"_s));
+}
+
+// A sheet's tracks are rows of their own, each converting its span under its title; the audio before
+// track 1 is left out and its first track says so.
+void TstConversionList::cueSheetTracks()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    // 8 s of 44.1 kHz stereo: 588 frames per CD frame.
+    QVERIFY(writeWav(dir.filePath(u"image.wav"_s), pcmShape(16, 44100, 2, 44100 * 4 * 8)));
+    QVERIFY(writeFile(dir.filePath(u"album.cue"_s), u"FILE \"image.wav\" WAVE\r\n"
+                                                    u"  TRACK 01 AUDIO\r\n    TITLE \"朝/夜\"\r\n"
+                                                    u"    INDEX 01 00:01:00\r\n"
+                                                    u"  TRACK 02 AUDIO\r\n    INDEX 00 00:03:00\r\n"
+                                                    u"    INDEX 01 00:04:00\r\n"
+                                                    u"  TRACK 03 AUDIO\r\n    TITLE \"先\"\r\n"
+                                                    u"    INDEX 01 00:07:00\r\n"_s.toUtf8()));
+
+    ConversionList list;
+    QAbstractItemModelTester tester(&list, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    list.addFiles({dir.filePath(u"album.cue"_s)});
+    waitForReading(list);
+    QCOMPARE(
+        shown(list),
+        (QStringList{u"朝/夜 | 16Bit/44.1kHz 2ch | 待機中：トラック1のINDEX 01より前の音声(1.00秒)は変換しません。"_s,
+                     u"02 | 16Bit/44.1kHz 2ch | 待機中"_s, u"先 | 16Bit/44.1kHz 2ch | 待機中"_s}));
+    QCOMPARE(list.index(0, ConversionList::FileColumn).data(Qt::ToolTipRole).toString(),
+             dir.filePath(u"album.cue"_s) + u'\n' + dir.filePath(u"image.wav"_s));
+    QCOMPARE(list.target(), DvdTarget::Pcm16_48);
+    QCOMPARE(list.defaultFolder(), dir.filePath(u"DVD"_s));
+
+    // The sheet is listed once however often it is added.
+    list.addFiles({dir.filePath(u"album.cue"_s)});
+    QCOMPARE(list.rowCount(), 3);
+
+    // Track 1 runs from 1 s to track 2's INDEX 01, its pregap included; the last track to the end.
+    const QList<ConvertJob> jobs = list.startRun({});
+    QCOMPARE(jobs.size(), 3);
+    QCOMPARE(jobs.at(0).sourcePath, dir.filePath(u"image.wav"_s));
+    QCOMPARE(jobs.at(0).startFrame, 44100);
+    QCOMPARE(jobs.at(0).frameCount, 3 * 44100);
+    QCOMPARE(jobs.at(0).outputBaseName, u"01 朝／夜"_s);
+    QCOMPARE(jobs.at(1).startFrame, 4 * 44100);
+    QCOMPARE(jobs.at(1).frameCount, 3 * 44100);
+    QCOMPARE(jobs.at(1).outputBaseName, u"02 image"_s);
+    QCOMPARE(jobs.at(2).startFrame, 7 * 44100);
+    QCOMPARE(jobs.at(2).frameCount, 44100);
+    QCOMPARE(jobs.at(2).outputBaseName, u"03 先"_s);
+    // The tracks come back to the table as added files; the note stays with the first.
+    const QList<ConvertedFile> converted = list.finishRun(
+        {resultOf(Converted, {}, u"/o/1.wav"_s), resultOf(Converted, {}, u"/o/2.wav"_s), resultOf(Failed, u"x"_s)});
+    QCOMPARE(converted.size(), 2);
+    QCOMPARE(converted.at(1).source.tableRow, -1);
+    QCOMPARE(shown(list).first(),
+             u"朝/夜 | 16Bit/44.1kHz 2ch | 変換しました：トラック1のINDEX 01より前の音声(1.00秒)は変換しません。"_s);
+}
+
+// A sheet that cannot be used stays one row with its reason; a good file beside it still converts.
+void TstConversionList::cueSheetsRefused_data()
+{
+    QTest::addColumn<QByteArray>("sheet");
+    QTest::addColumn<QString>("state");
+
+    QTest::newRow("no audio track") << "FILE \"image.wav\" WAVE\n  TRACK 01 MODE1/2352\n    INDEX 01 00:00:00\n"_ba
+                                    << u"変換できません：キューシートにオーディオトラックがありません。"_s;
+    QTest::newRow("neither UTF-8 nor Shift_JIS")
+        << "FILE \"\xff\xfe\x80.wav\" WAVE\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n"_ba
+        << u"変換できません：キューシートの文字コードがUTF-8でもShift_JISでもないため読み込めません。"_s;
+    QTest::newRow("empty") << QByteArray() << u"変換できません：キューシートにオーディオトラックがありません。"_s;
+}
+
+void TstConversionList::cueSheetsRefused()
+{
+    QFETCH(QByteArray, sheet);
+    QFETCH(QString, state);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QVERIFY(writeWav(dir.filePath(u"image.wav"_s), pcmShape(16, 44100, 2, 44100 * 4)));
+    QVERIFY(writeFile(dir.filePath(u"bad.cue"_s), sheet));
+    QVERIFY(writeFile(dir.filePath(u"missing.cue"_s),
+                      "FILE \"gone.flac\" WAVE\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n"_ba));
+
+    ConversionList list;
+    QAbstractItemModelTester tester(&list, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    list.addFiles({dir.filePath(u"bad.cue"_s), dir.filePath(u"missing.cue"_s), dir.filePath(u"image.wav"_s)});
+    waitForReading(list);
+    QCOMPARE(shown(list), (QStringList{u"bad.cue |  | "_s + state,
+                                       u"01 |  | 変換できません：ファイル gone.flac が見つかりません。"_s,
+                                       u"image.wav | 16Bit/44.1kHz 2ch | 待機中"_s}));
+    const QList<ConvertJob> jobs = list.startRun({});
+    QCOMPARE(jobs.size(), 1);
+    QCOMPARE(jobs.at(0).sourcePath, dir.filePath(u"image.wav"_s));
+    QCOMPARE(jobs.at(0).frameCount, ConvertJob::AllFrames);
+    QVERIFY(jobs.at(0).outputBaseName.isEmpty());
+}
+
+// Files added together that carry track numbers are listed album by album, disc by disc, track by
+// track, in the places such files held; the others keep theirs. A title names the copy.
+void TstConversionList::taggedFilesInTrackOrder_data()
+{
+    QTest::addColumn<QStringList>("files"); // name:title:album:track, in drop order; "-": no tag
+    QTest::addColumn<QStringList>("listed");
+    QTest::addColumn<QStringList>("names"); // the jobs' output base names, in list order
+
+    QTest::newRow("an album given backwards")
+        << QStringList{u"c.flac:Gamma:A:3"_s, u"b.flac:Beta:A:2"_s, u"a.flac:Alpha:A:1"_s}
+        << QStringList{u"a.flac"_s, u"b.flac"_s, u"c.flac"_s}
+        << QStringList{u"01 Alpha"_s, u"02 Beta"_s, u"03 Gamma"_s};
+    QTest::newRow("an untagged file keeps its place")
+        << QStringList{u"t2.flac:二:A:2"_s, u"plain.flac:-:-:-"_s, u"t1.flac:一:A:1"_s}
+        << QStringList{u"t1.flac"_s, u"plain.flac"_s, u"t2.flac"_s} << QStringList{u"01 一"_s, QString(), u"02 二"_s};
+    QTest::newRow("a title without a track number names the copy alone")
+        << QStringList{u"x.flac:Solo:-:-"_s, u"y.flac:-:-:7"_s} << QStringList{u"x.flac"_s, u"y.flac"_s}
+        << QStringList{u"Solo"_s, QString()};
+    QTest::newRow("a title with a slash stays one name")
+        << QStringList{u"z.flac:AC/DC:-:1"_s} << QStringList{u"z.flac"_s} << QStringList{u"01 AC／DC"_s};
+}
+
+void TstConversionList::taggedFilesInTrackOrder()
+{
+    QFETCH(QStringList, files);
+    QFETCH(QStringList, listed);
+    QFETCH(QStringList, names);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QStringList paths;
+    for (const QString& file : std::as_const(files)) {
+        const QStringList parts = file.split(u':');
+        QByteArray tags[3];
+        for (int k = 0; k < 3; ++k)
+            tags[k] = parts.at(k + 1).toUtf8();
+        const auto tag = [&](int k) { return tags[k] == "-" ? nullptr : tags[k].constData(); };
+        paths.append(dir.filePath(parts.at(0)));
+        QVERIFY(
+            writeAudio(paths.last(), flacType(16), 44100, 1, tone(441, 1, 44100), AudioTags{tag(0), tag(1), tag(2)}));
+    }
+
+    ConversionList list;
+    QAbstractItemModelTester tester(&list, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    list.addFiles(paths);
+    waitForReading(list);
+    QCOMPARE(fileNames(list), listed);
+    QStringList made;
+    for (const ConvertJob& job : list.startRun({}))
+        made.append(job.outputBaseName);
+    QCOMPARE(made, names);
 }
 
 void TstConversionList::probeThatNeverAnswers()

@@ -21,20 +21,8 @@ namespace {
 // Writes a short tone in format (SF_FORMAT_...) with the given tag strings (raw bytes; null: none).
 bool writeTagged(const QString& path, int format, const char* title, const char* album, const char* track)
 {
-    SF_INFO info{};
-    info.samplerate = 44100;
-    info.channels = 1;
-    info.format = format | SF_FORMAT_PCM_16;
-    const QByteArray name = QFile::encodeName(path);
-    const std::unique_ptr<SNDFILE, int (*)(SNDFILE*)> file(sf_open(name.constData(), SFM_WRITE, &info), sf_close);
-    if (!file)
-        return false;
-    // Strings go in before the audio: FLAC writes its comments with the header.
-    for (auto [kind, text] : {std::pair{SF_STR_TITLE, title}, {SF_STR_ALBUM, album}, {SF_STR_TRACKNUMBER, track}})
-        if (text && sf_set_string(file.get(), kind, text) != 0)
-            return false;
-    const std::vector<double> samples = tone(441, 1, 44100);
-    return sf_write_double(file.get(), samples.data(), sf_count_t(samples.size())) == sf_count_t(samples.size());
+    return writeAudio(path, AudioFileType{format, SF_FORMAT_PCM_16}, 44100, 1, tone(441, 1, 44100),
+                      AudioTags{title, album, track});
 }
 
 // Adds "DISCNUMBER=value" to a FLAC file's Vorbis comments, which the decoding library cannot write.

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <utility>
 
 #include <sndfile.h>
 
@@ -69,7 +70,8 @@ std::vector<double> tone(qint64 frames, int channels, qint32 rate, double freque
     return samples;
 }
 
-bool writeAudio(const QString& path, AudioFileType type, qint32 rate, int channels, const std::vector<double>& samples)
+bool writeAudio(const QString& path, AudioFileType type, qint32 rate, int channels, const std::vector<double>& samples,
+                const AudioTags& tags)
 {
     SF_INFO info = {};
     info.samplerate = rate;
@@ -78,6 +80,14 @@ bool writeAudio(const QString& path, AudioFileType type, qint32 rate, int channe
     SNDFILE* file = sf_open(QFile::encodeName(path).constData(), SFM_WRITE, &info);
     if (!file)
         return false;
+    // Strings go in before the audio: FLAC writes its comments with the header.
+    for (auto [kind, text] :
+         {std::pair{SF_STR_TITLE, tags.title}, {SF_STR_ALBUM, tags.album}, {SF_STR_TRACKNUMBER, tags.track}}) {
+        if (text && sf_set_string(file, kind, text) != 0) {
+            sf_close(file);
+            return false;
+        }
+    }
     const sf_count_t frames = static_cast<sf_count_t>(samples.size()) / channels;
     // Integers are scaled here by 2^(bits-1), as the reading side divides: the library's own
     // scaling on writing is 2^(bits-1) - 1, a gain error of -90 dB at 16 bits.

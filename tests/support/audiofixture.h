@@ -23,8 +23,17 @@ AudioFileType w64Type(int bits);
 double toneSample(qint64 n, int channel, qint32 rate, double frequency = 997.0, double amplitude = 0.8912509381337456);
 std::vector<double> tone(qint64 frames, int channels, qint32 rate, double frequency = 997.0);
 
-// Writes interleaved samples; false when the library refuses.
-bool writeAudio(const QString& path, AudioFileType type, qint32 rate, int channels, const std::vector<double>& samples);
+// Tag strings as raw bytes (so a test can write Shift_JIS); null: none.
+struct AudioTags
+{
+    const char* title = nullptr;
+    const char* album = nullptr;
+    const char* track = nullptr;
+};
+
+// Writes interleaved samples, with tags where the format holds them; false when the library refuses.
+bool writeAudio(const QString& path, AudioFileType type, qint32 rate, int channels, const std::vector<double>& samples,
+                const AudioTags& tags = {});
 // Reads a file's samples as doubles (empty when it cannot be read); rate and channels when given.
 std::vector<double> readAudio(const QString& path, qint32* rate = nullptr, int* channels = nullptr);
 
