@@ -228,34 +228,52 @@ void TstConvertOfferWindow::convertActionWithdrawsOffer()
     QVERIFY(!offerButton()->isVisible());
 }
 
-// The button takes the right end of the status bar, whole, and nothing else in the window moves;
-// Tab reaches it after the window's last control.
+// The button takes the right end of the status bar, whole, and nothing else in the window moves,
+// also beside the longest status text; Tab reaches it after the window's last control.
 void TstConvertOfferWindow::sitsAtStatusBarEnd()
 {
-    QList<QRect> before;
     const QList<QWidget*> controls = window().centralWidget()->findChildren<QWidget*>();
-    for (const QWidget* control : controls)
-        before.append(control->geometry());
+    const auto geometries = [&controls] {
+        QList<QRect> rects;
+        for (const QWidget* control : controls)
+            rects.append(control->geometry());
+        return rects;
+    };
+    const QList<QRect> before = geometries();
     const QSize windowSize = window().size();
     auto* bar = window().findChild<QStatusBar*>(u"StatusBar1"_s);
     const QRect barBefore = bar->geometry();
+    const auto checkPlace = [&] {
+        QCOMPARE(geometries(), before);
+        QCOMPARE(window().size(), windowSize);
+        QCOMPARE(bar->geometry(), barBefore);
+        const QRect shown = offerButton()->geometry();
+        QVERIFY2(bar->rect().contains(shown), qPrintable(u"%1,%2 %3x%4 in %5x%6"_s.arg(shown.x())
+                                                             .arg(shown.y())
+                                                             .arg(shown.width())
+                                                             .arg(shown.height())
+                                                             .arg(bar->width())
+                                                             .arg(bar->height())));
+        QVERIFY(bar->width() - shown.right() <= 8);
+        QVERIFY(offerButton()->fontMetrics().horizontalAdvance(OfferCaption) < shown.width());
+        QVERIFY(statusLabel()->geometry().right() < shown.left());
+    };
 
-    dropAnswering({flac(u"a.flac"_s)});
+    const QString cd = wav(u"cd.wav"_s, pcmShape(16, 44100, 2, 17640));
+    dropAnswering({cd, wav16(u"ok.wav"_s, 10), flac(u"a.flac"_s)});
     QTRY_VERIFY(offerButton()->isVisible());
+    checkPlace();
+    if (QTest::currentTestFailed())
+        return;
 
-    QList<QRect> after;
-    for (const QWidget* control : controls)
-        after.append(control->geometry());
-    QCOMPARE(after, before);
-    QCOMPARE(window().size(), windowSize);
-    QCOMPARE(bar->geometry(), barBefore);
-
-    const QRect shown = offerButton()->geometry();
-    QVERIFY2(bar->rect().contains(shown),
-             qPrintable(u"%1,%2 %3x%4"_s.arg(shown.x()).arg(shown.y()).arg(shown.width()).arg(shown.height())));
-    QVERIFY(bar->width() - shown.right() <= 8);
-    QVERIFY(offerButton()->fontMetrics().horizontalAdvance(OfferCaption) < shown.width());
-    QVERIFY(statusLabel()->geometry().right() < shown.left());
+    // Deleting a row judges the rest again: the longest status text, which the button leaves alone.
+    clickRow(TrackTable::Name, 1);
+    press("itemdel");
+    QCOMPARE(statusText(), NotDvdText);
+    QVERIFY(offerButton()->isVisible());
+    checkPlace();
+    if (QTest::currentTestFailed())
+        return;
 
     button("itemdown")->setFocus();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
