@@ -39,7 +39,8 @@ DropIntake takeDroppedFiles(const QStringList& paths, qsizetype room,
 {
     DropIntake drop;
     drop.tracks.reserve(std::min(paths.size(), std::max<qsizetype>(room, 0)));
-    for (const QString& path : paths) {
+    for (qsizetype position = 0; position < paths.size(); ++position) {
+        const QString& path = paths.at(position);
         if (drop.tracks.size() >= room) {
             drop.stoppedWith = IntakeTexts::TooManyTracks;
             break;
@@ -55,6 +56,7 @@ DropIntake takeDroppedFiles(const QStringList& paths, qsizetype room,
             showMessageBox(intake.report.text);
         // The not-PCM report's own status text would be replaced by this one straight away.
         drop.stoppedWith = IntakeTexts::DropFailed;
+        drop.refusedAt = position;
         break;
     }
     return drop;

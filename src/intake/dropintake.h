@@ -29,6 +29,9 @@ struct DropIntake
     std::optional<QString> stoppedWith; // the status text that ends a drop cut short
     // The report on an extensible-format file that stopped the drop, which the window explains further.
     QString extensibleRefusal;
+    // The position in the drop of the refused file that stopped it; -1 when no file was refused (the
+    // drop was taken whole, or the table filled up).
+    qsizetype refusedAt = -1;
 };
 
 // Inspects the paths in order for a table with room for `room` more rows. A file refused with a

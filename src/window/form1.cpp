@@ -1,5 +1,6 @@
 #include "form1.h"
 
+#include "convert/convertoffer.h"
 #include "convertdialog.h"
 #include "discdialog.h"
 #include "dropaction.h"
@@ -172,6 +173,15 @@ void Form1::addStatusBar(const TwipLayout& layout)
     m_statusLabel->setAccessibleDescription(WindowTexts::StatusDescription);
     m_statusLabel->setTextFormat(Qt::PlainText);
     statusBar->addWidget(m_statusLabel, 1);
+
+    // Shown only while a drop's files wait to be converted; the status text keeps the rest of the bar.
+    m_convertOfferButton = new QPushButton(WindowTexts::ConvertOfferButton, statusBar);
+    m_convertOfferButton->setObjectName(QStringLiteral("convertOfferButton"));
+    m_convertOfferButton->setAccessibleName(WindowTexts::ConvertOfferButton);
+    m_convertOfferButton->setAutoDefault(false);
+    statusBar->addPermanentWidget(m_convertOfferButton);
+    m_convertOfferButton->hide();
+    connect(m_convertOfferButton, &QPushButton::clicked, this, [this] { openConvertDialog(m_offered); });
     setStatusBar(statusBar);
 }
 
@@ -218,7 +228,7 @@ void Form1::addConvertAction()
         list->addAction(m_convert);
     }
     addAction(m_convert);
-    connect(m_convert, &QAction::triggered, this, &Form1::openConvertDialog);
+    connect(m_convert, &QAction::triggered, this, [this] { openConvertDialog(); });
 }
 
 // Making the disc sits after the conversion in the same menus, with its key taken anywhere in the window.
@@ -259,6 +269,8 @@ void Form1::setReadingOrder()
             widget->setFocusPolicy(Qt::NoFocus);
     }
     std::sort(stops.begin(), stops.end());
+    // The offer in the status bar comes last, as the bar is read last; Tab passes it while it is hidden.
+    stops.append({0, m_convertOfferButton});
     for (qsizetype k = 1; k < stops.size(); ++k)
         setTabOrder(stops.at(k - 1).second, stops.at(k).second);
 }
@@ -310,6 +322,8 @@ void Form1::AddDroppedFiles(const QMimeData* dropped)
 
 void Form1::AddFiles(const QStringList& paths)
 {
+    // The offer belongs to the drop before: an answer for it must not come in the middle of this one.
+    withdrawConvertOffer();
     DropIntake drop;
     {
         // One busy cursor for the whole drop; it gives way while a message box waits for the user.
@@ -329,6 +343,41 @@ void Form1::AddFiles(const QStringList& paths)
     applyFormatJudgement();
     if (drop.stoppedWith)
         setStatusText(*drop.stoppedWith, refusalAdvice(drop));
+    // Only a refusal leaves files worth converting: files left over by a full table could not join
+    // it as converted copies either.
+    if (drop.refusedAt >= 0)
+        offerConversion(paths.mid(drop.refusedAt));
+}
+
+// The left-over files are read off this thread; the offer shows when they answer.
+void Form1::offerConversion(const QStringList& leftOver)
+{
+    m_offer = new ConvertOffer(probeFile, this);
+    connect(m_offer, &ConvertOffer::answered, this, &Form1::showConvertOffer);
+    m_offer->start(leftOver);
+}
+
+void Form1::showConvertOffer(const QStringList& convertible, bool worthOffering)
+{
+    // Called from the offer's own signal: it goes once the signal has returned.
+    m_offer->deleteLater();
+    m_offer = nullptr;
+    if (!worthOffering)
+        return;
+    m_offered = convertible;
+    const QString description = WindowTexts::ConvertOfferDescription.arg(convertible.size());
+    m_convertOfferButton->setAccessibleDescription(description);
+    m_convertOfferButton->setToolTip(description);
+    m_convertOfferButton->show();
+}
+
+// A late answer of an offer withdrawn goes nowhere: the offer goes with its reading.
+void Form1::withdrawConvertOffer()
+{
+    delete m_offer;
+    m_offer = nullptr;
+    m_offered.clear();
+    m_convertOfferButton->hide();
 }
 
 void Form1::showRejection(const QString& text)
@@ -382,11 +431,15 @@ void Form1::applyFormatJudgement()
 }
 
 // The dialog is modal to the window, so the rows it offers stay where they are while it is open.
-void Form1::openConvertDialog()
+// However it is opened, the dialog ends the offer of the last drop.
+void Form1::openConvertDialog(QStringList files)
 {
+    withdrawConvertOffer();
     auto* dialog = new ConvertDialog(m_table, this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     connect(dialog, &ConvertDialog::tableChanged, this, &Form1::afterConversion);
+    if (!files.isEmpty())
+        dialog->addFiles(files);
     dialog->open();
 }
 

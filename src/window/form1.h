@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+class ConvertOffer;
 class QAction;
 class QCheckBox;
 class QLabel;
@@ -51,7 +52,11 @@ private:
     void applyFormatJudgement();
     void showRejection(const QString& text);
 
-    void openConvertDialog();
+    // files: added to the dialog's list after the table's rows it offers.
+    void openConvertDialog(QStringList files = {});
+    void offerConversion(const QStringList& leftOver);
+    void showConvertOffer(const QStringList& convertible, bool worthOffering);
+    void withdrawConvertOffer();
     void openDiscDialog();
     void afterConversion();
     void onDeleteClicked();
@@ -74,6 +79,9 @@ private:
     QPushButton* m_up = nullptr;
     QPushButton* m_down = nullptr;
     QLabel* m_statusLabel = nullptr;
+    QPushButton* m_convertOfferButton = nullptr;
+    ConvertOffer* m_offer = nullptr; // the reading of the last drop's left-over files, while it runs
+    QStringList m_offered;           // the files the button adds to the conversion, in drop order
     QAction* m_convert = nullptr;
     QAction* m_disc = nullptr;
 };

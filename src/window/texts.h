@@ -87,6 +87,12 @@ inline const QString ConvertStartDescription =
     QStringLiteral(u"一覧のファイルを変換します。変換中は中止になり、押すと変換を止めます");
 inline const QString ConvertCloseDescription = QStringLiteral(u"このダイアログを閉じます。変換中なら変換を止めます");
 
+// The offer at the status bar's right end, after a drop stopped at a file the conversion can take:
+// its caption, and its description with the count of the dropped files it would convert.
+inline const QString ConvertOfferButton = QStringLiteral(u"変換...");
+inline const QString ConvertOfferDescription = QStringLiteral(
+    u"ドロップしたファイルのうち%1個を変換できます。押すと「DVD形式に変換」を開いて、それらを一覧に加えます");
+
 // The advice beside the status when the set is not all in DVD-Video formats.
 inline const QString NotDvdAdvice = QStringLiteral(u"曲の一覧の右クリックメニューの「DVD形式に変換...」(Ctrl+D)で、DVD-"
                                                    u"Videoの形式のコピーに変換して置き換えられます。");

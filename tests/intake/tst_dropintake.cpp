@@ -128,6 +128,7 @@ void TstDropintake::stops_data()
     QTest::addColumn<QStringList>("shown"); // message boxes, in order
     QTest::addColumn<QString>("stoppedWith");
     QTest::addColumn<bool>("advised");
+    QTest::addColumn<int>("refusedAt"); // the refused file's position in the drop, -1 for none
 
     // Files by their stems: "b a" stands for b.wav, then a.wav.
     const auto wavs = [](const QString& stems) {
@@ -139,15 +140,20 @@ void TstDropintake::stops_data()
     const QStringList box{u"notwave.wav　は、Wavデータではありません！"_s};
     const QStringList noBox;
     const QString none;
-    QTest::newRow("all taken, in order") << wavs(u"b a b"_s) << 10 << wavs(u"b a b"_s) << noBox << none << false;
+    QTest::newRow("all taken, in order") << wavs(u"b a b"_s) << 10 << wavs(u"b a b"_s) << noBox << none << false << -1;
     // A refused file stops the drop: the third file is never looked at, so one box only.
-    QTest::newRow("not WAVE: box") << wavs(u"a notwave notwave"_s) << 10 << wavs(u"a"_s) << box << ErrorText << false;
-    QTest::newRow("not PCM: stop, no box") << wavs(u"a float b"_s) << 10 << wavs(u"a"_s) << noBox << ErrorText << false;
-    QTest::newRow("extensible: refusal kept") << wavs(u"ext a"_s) << 10 << wavs(u""_s) << noBox << ErrorText << true;
-    QTest::newRow("room for 2 of 3 -> limit") << wavs(u"a b a"_s) << 2 << wavs(u"a b"_s) << noBox << LimitText << false;
-    QTest::newRow("room for exactly all -> no stop") << wavs(u"a b"_s) << 2 << wavs(u"a b"_s) << noBox << none << false;
-    QTest::newRow("full table -> limit") << wavs(u"notwave"_s) << 0 << wavs(u""_s) << noBox << LimitText << false;
-    QTest::newRow("nothing dropped -> no stop") << wavs(u""_s) << 0 << wavs(u""_s) << noBox << none << false;
+    QTest::newRow("not WAVE: box") << wavs(u"a notwave notwave"_s) << 10 << wavs(u"a"_s) << box << ErrorText << false
+                                   << 1;
+    QTest::newRow("not PCM: stop, no box")
+        << wavs(u"a float b"_s) << 10 << wavs(u"a"_s) << noBox << ErrorText << false << 1;
+    QTest::newRow("extensible: refusal kept")
+        << wavs(u"ext a"_s) << 10 << wavs(u""_s) << noBox << ErrorText << true << 0;
+    QTest::newRow("room for 2 of 3 -> limit")
+        << wavs(u"a b a"_s) << 2 << wavs(u"a b"_s) << noBox << LimitText << false << -1;
+    QTest::newRow("room for exactly all -> no stop")
+        << wavs(u"a b"_s) << 2 << wavs(u"a b"_s) << noBox << none << false << -1;
+    QTest::newRow("full table -> limit") << wavs(u"notwave"_s) << 0 << wavs(u""_s) << noBox << LimitText << false << -1;
+    QTest::newRow("nothing dropped -> no stop") << wavs(u""_s) << 0 << wavs(u""_s) << noBox << none << false << -1;
 }
 
 void TstDropintake::stops()
@@ -158,6 +164,7 @@ void TstDropintake::stops()
     QFETCH(QStringList, shown);
     QFETCH(QString, stoppedWith);
     QFETCH(bool, advised);
+    QFETCH(int, refusedAt);
 
     QStringList paths;
     for (const QString& file : files)
@@ -170,6 +177,7 @@ void TstDropintake::stops()
     QCOMPARE(drop.stoppedWith.value_or(QString()), stoppedWith);
     QCOMPARE(drop.stoppedWith.has_value(), !stoppedWith.isNull());
     QCOMPARE(drop.extensibleRefusal, advised ? u"ext.wavはPCMのWavデータではありません"_s : QString());
+    QCOMPARE(drop.refusedAt, qsizetype(refusedAt));
     // Every taken track keeps the header it was read with, for the advice beside its row.
     for (const Track& track : drop.tracks) {
         QVERIFY(track.header);

@@ -1,0 +1,117 @@
+// Reads a drop's left-over files off the caller's thread and answers which the conversion can take.
+#include "convertoffer.h"
+
+#include <QFileInfo>
+#include <QMetaObject>
+#include <QTimer>
+
+#include <algorithm>
+#include <mutex>
+#include <optional>
+#include <system_error>
+#include <thread>
+
+using namespace Qt::StringLiterals;
+
+// Where a probe's thread delivers its answer. The offer clears it when it goes, under the mutex, so
+// an answer arriving later finds nobody and a thread never touches an offer that is gone.
+struct ConvertOffer::ProbeMailbox
+{
+    std::mutex mutex;
+    ConvertOffer* offer = nullptr;
+};
+
+ConvertOffer::ConvertOffer(Probe probe, QObject* parent)
+    : QObject(parent), m_probe(std::move(probe)), m_mailbox(std::make_shared<ProbeMailbox>())
+{
+    m_mailbox->offer = this;
+}
+
+ConvertOffer::~ConvertOffer()
+{
+    const std::lock_guard lock(m_mailbox->mutex);
+    m_mailbox->offer = nullptr;
+}
+
+bool ConvertOffer::isCueSheet(const QString& path)
+{
+    return QFileInfo(path).suffix().compare(u"cue"_s, Qt::CaseInsensitive) == 0;
+}
+
+void ConvertOffer::start(const QStringList& leftOver)
+{
+    if (m_started)
+        return;
+    m_started = true;
+    m_paths = leftOver;
+    m_verdicts.reserve(m_paths.size());
+    for (const QString& path : std::as_const(m_paths))
+        m_verdicts.append(isCueSheet(path) ? Verdict::Convertible : Verdict::Waiting);
+    startProbes();
+    // Nothing to read: the answer still comes from the event loop, never from inside this call, so
+    // the caller sees one way of answering whatever it dropped.
+    if (m_reading == 0)
+        QMetaObject::invokeMethod(this, &ConvertOffer::answer, Qt::QueuedConnection);
+}
+
+void ConvertOffer::startProbes()
+{
+    while (m_reading < ProbesAtOnce && m_nextToRead < m_paths.size()) {
+        const qsizetype index = m_nextToRead++;
+        if (m_verdicts.at(index) == Verdict::Waiting)
+            startProbe(index);
+    }
+}
+
+// The probe runs on a thread of its own that nobody waits for: the decoding library can loop on a
+// hostile file, and neither the window nor quitting the program may wait for that. The timer gives
+// up on the file when the answer is late, and frees its place for the next file; an answer after
+// that is ignored.
+void ConvertOffer::startProbe(qsizetype index)
+{
+    m_verdicts[index] = Verdict::Reading;
+    ++m_reading;
+    try {
+        std::thread([mailbox = m_mailbox, probe = m_probe, path = m_paths.at(index), index] {
+            bool readable = false;
+            try {
+                readable = probe(path).has_value();
+            } catch (...) {
+                readable = false; // a file the probe cannot cope with is one it cannot read
+            }
+            const std::lock_guard lock(mailbox->mutex);
+            if (ConvertOffer* offer = mailbox->offer)
+                QMetaObject::invokeMethod(
+                    offer, [offer, index, readable] { offer->settle(index, readable); }, Qt::QueuedConnection);
+        }).detach();
+    } catch (const std::system_error&) {
+        // No thread to be had: the timer below gives up on the file.
+    }
+    QTimer::singleShot(m_probeTimeout, this, [this, index] { settle(index, false); });
+}
+
+void ConvertOffer::settle(qsizetype index, bool convertible)
+{
+    if (m_verdicts.at(index) != Verdict::Reading)
+        return; // the timer or the probe came first
+    m_verdicts[index] = convertible ? Verdict::Convertible : Verdict::NotConvertible;
+    --m_reading;
+    startProbes();
+    if (m_reading == 0 && m_nextToRead == m_paths.size())
+        answer();
+}
+
+void ConvertOffer::answer()
+{
+    if (m_answered)
+        return;
+    m_answered = true;
+    QStringList convertible;
+    for (qsizetype k = 0; k < m_paths.size(); ++k) {
+        if (m_verdicts.at(k) == Verdict::Convertible)
+            convertible.append(m_paths.at(k));
+    }
+    const bool stopperConvertible = !m_verdicts.isEmpty() && m_verdicts.first() == Verdict::Convertible;
+    const bool hasCueSheet = std::any_of(convertible.cbegin(), convertible.cend(), &ConvertOffer::isCueSheet);
+    emit answered(convertible, stopperConvertible || hasCueSheet);
+}

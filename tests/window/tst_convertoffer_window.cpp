@@ -1,0 +1,284 @@
+// The offer to convert a cut-short drop, as the user meets it: the fixed message box and status stay,
+// then "変換..." shows at the status bar's right end when the file that stopped the drop can be
+// converted or a cue sheet came with it; it opens the conversion with the drop's files in drop order,
+// and goes when the dialog opens or the next drop starts.
+#include "windowfixture.h"
+
+#include "audiofixture.h"
+#include "convert/convertoffer.h"
+#include "window/convertdialog.h"
+
+#include <QAccessible>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTreeView>
+#include <QtTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString OfferCaption = u"変換..."_s;
+
+QString offerDescription(int count)
+{
+    return u"ドロップしたファイルのうち%1個を変換できます。押すと「DVD形式に変換」を開いて、それらを一覧に加えます"_s
+        .arg(count);
+}
+
+} // namespace
+
+class TstConvertOfferWindow : public WindowFixture
+{
+    Q_OBJECT
+
+private slots:
+    void offerOpensConversionWithDropOrder();
+    void whenOffered_data();
+    void whenOffered();
+    void nextDropWithdrawsOffer();
+    void staleAnswerNeverShows();
+    void convertActionWithdrawsOffer();
+    void sitsAtStatusBarEnd();
+
+private:
+    QPushButton* offerButton() const { return button("convertOfferButton"); }
+    // Waits until the last drop's files have been read and the offer, if any, decided.
+    void waitForOffer() const;
+    QString flac(const QString& name);
+    QString junk(const QString& name);
+    QString file(const QString& name, const QByteArray& bytes);
+    QStringList dialogFiles(ConvertDialog* dialog) const;
+    // Drops paths with a message box answered, if one shows.
+    void dropAnswering(const QStringList& paths);
+};
+
+void TstConvertOfferWindow::waitForOffer() const
+{
+    QTRY_VERIFY(!window().findChild<ConvertOffer*>());
+}
+
+QString TstConvertOfferWindow::flac(const QString& name)
+{
+    const QString path = filePath(name);
+    if (!writeAudio(path, flacType(16), 44100, 2, tone(4410, 2, 44100)))
+        qFatal("cannot write a FLAC test file");
+    return path;
+}
+
+QString TstConvertOfferWindow::file(const QString& name, const QByteArray& bytes)
+{
+    const QString path = filePath(name);
+    QFile out(path);
+    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size())
+        qFatal("cannot write a test file");
+    return path;
+}
+
+// Neither a WAV nor anything else the decoding library reads.
+QString TstConvertOfferWindow::junk(const QString& name)
+{
+    return file(name, QByteArrayLiteral("not audio at all, only some text"));
+}
+
+QStringList TstConvertOfferWindow::dialogFiles(ConvertDialog* dialog) const
+{
+    const QAbstractItemModel* files = dialog->findChild<QTreeView*>(u"convertFiles"_s)->model();
+    QStringList names;
+    for (int row = 0; row < files->rowCount(); ++row)
+        names.append(files->index(row, 0).data().toString());
+    return names;
+}
+
+void TstConvertOfferWindow::dropAnswering(const QStringList& paths)
+{
+    closeNextMessageBox();
+    drop(paths);
+    // The window is active again once the box has gone, as it is for the user, so keys reach it.
+    window().activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window()));
+}
+
+void TstConvertOfferWindow::offerOpensConversionWithDropOrder()
+{
+    const QString cd = wav(u"cd.wav"_s, pcmShape(16, 44100, 2, 17640));
+    dropAnswering({wav16(u"ok.wav"_s, 100), cd, flac(u"album1.flac"_s), junk(u"junk.wav"_s), flac(u"album2.flac"_s)});
+
+    // Everything the window always did: one box for the file that stopped the drop, the error
+    // status with nothing added to it, the rows before the stop.
+    QCOMPARE(boxes().size(), 1);
+    QCOMPARE(boxes().first().text, u"album1.flac　は、Wavデータではありません！"_s);
+    QCOMPARE(column(TrackTable::Name), (QStringList{u"ok.wav"_s, u"cd.wav"_s}));
+    QCOMPARE(statusText(), ErrorText);
+    QCOMPARE(statusLabel()->toolTip(), ErrorText);
+
+    // Then the offer: the two FLACs (the one after the stop too), not the junk.
+    QTRY_VERIFY(offerButton()->isVisible());
+    QCOMPARE(offerButton()->text(), OfferCaption);
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(offerButton());
+    QVERIFY(iface);
+    QCOMPARE(iface->role(), QAccessible::Button);
+    QCOMPARE(iface->text(QAccessible::Name), OfferCaption);
+    QCOMPARE(iface->text(QAccessible::Description), offerDescription(2));
+    QCOMPARE(offerButton()->toolTip(), offerDescription(2));
+    QCOMPARE(statusText(), ErrorText);
+
+    QTest::mouseClick(offerButton(), Qt::LeftButton);
+    auto* dialog = window().findChild<ConvertDialog*>();
+    QVERIFY(dialog);
+    QVERIFY(dialog->isVisible());
+    // The table's row in another format than the first row's, then the dropped files in drop order.
+    QCOMPARE(dialogFiles(dialog), (QStringList{u"cd.wav"_s, u"album1.flac"_s, u"album2.flac"_s}));
+    QVERIFY(!offerButton()->isVisible());
+
+    dialog->reject();
+    QTRY_VERIFY(!window().findChild<ConvertDialog*>());
+    QVERIFY(!offerButton()->isVisible());
+}
+
+void TstConvertOfferWindow::whenOffered_data()
+{
+    QTest::addColumn<QStringList>("files"); // made by their names: .flac a FLAC, .cue a sheet, "ext" an
+                                            // extensible 24-bit WAV, "ok" a DVD WAV, other names junk
+    QTest::addColumn<int>("offered");       // the count the offer names; 0 when none shows
+    QTest::addColumn<int>("boxes");
+
+    QTest::newRow("a drop taken whole: none") << QStringList{u"ok.wav"_s} << 0 << 0;
+    QTest::newRow("stopped by junk, a FLAC after it, no cue sheet: none")
+        << QStringList{u"ok.wav"_s, u"junk.wav"_s, u"a.flac"_s} << 0 << 1;
+    QTest::newRow("stopped by junk with a cue sheet after it: the sheet and the FLAC")
+        << QStringList{u"junk.wav"_s, u"disc.CUE"_s, u"a.flac"_s} << 2 << 1;
+    // The WAV after the stop is read too: converted, it joins the table as the drop would have had it.
+    QTest::newRow("stopped by an extensible WAV: no box; it and the WAV after it")
+        << QStringList{u"ok.wav"_s, u"ext.wav"_s, u"ok2.wav"_s} << 2 << 0;
+    QTest::newRow("stopped by an extensible WAV alone") << QStringList{u"ext.wav"_s} << 1 << 0;
+}
+
+void TstConvertOfferWindow::whenOffered()
+{
+    QFETCH(QStringList, files);
+    QFETCH(int, offered);
+    QFETCH(int, boxes);
+
+    QStringList paths;
+    for (const QString& name : files) {
+        if (name.endsWith(u".flac"_s)) {
+            paths.append(flac(name));
+        } else if (name.endsWith(u".CUE"_s)) {
+            paths.append(file(name, QByteArrayLiteral("FILE \"a.flac\" WAVE\r\n  TRACK 01 AUDIO\r\n")));
+        } else if (name.startsWith(u"ext"_s)) {
+            paths.append(filePath(name));
+            QVERIFY(writeAudio(paths.last(), wavExtensibleType(24), 48000, 2, tone(480, 2, 48000)));
+        } else if (name.startsWith(u"ok"_s)) {
+            paths.append(wav16(name, 10));
+        } else {
+            paths.append(junk(name));
+        }
+    }
+    dropAnswering(paths);
+    waitForOffer();
+
+    QCOMPARE(this->boxes().size(), boxes);
+    QCOMPARE(offerButton()->isVisible(), offered > 0);
+    if (offered > 0)
+        QCOMPARE(offerButton()->accessibleDescription(), offerDescription(offered));
+}
+
+void TstConvertOfferWindow::nextDropWithdrawsOffer()
+{
+    dropAnswering({flac(u"a.flac"_s)});
+    QTRY_VERIFY(offerButton()->isVisible());
+
+    // The next drop starts without it, whatever it holds.
+    drop({wav16(u"ok.wav"_s, 10)});
+    QVERIFY(!offerButton()->isVisible());
+    waitForOffer();
+    QVERIFY(!offerButton()->isVisible());
+}
+
+// A drop whose files are still being read when the next drop starts never shows its offer.
+void TstConvertOfferWindow::staleAnswerNeverShows()
+{
+    const QString album = flac(u"a.flac"_s);
+    const QString ok = wav16(u"ok.wav"_s, 10);
+    dropAnswering({album});
+    QVERIFY(window().findChild<ConvertOffer*>());
+    drop({ok});
+    waitForOffer();
+    QVERIFY(!offerButton()->isVisible());
+    QCOMPARE(column(TrackTable::Name), QStringList{u"ok.wav"_s});
+}
+
+void TstConvertOfferWindow::convertActionWithdrawsOffer()
+{
+    const QString cd = wav(u"cd.wav"_s, pcmShape(16, 44100, 2, 17640));
+    dropAnswering({wav16(u"ok.wav"_s, 10), cd, flac(u"a.flac"_s)});
+    QTRY_VERIFY(offerButton()->isVisible());
+
+    QTest::keyClick(&window(), Qt::Key_D, Qt::ControlModifier);
+    auto* dialog = window().findChild<ConvertDialog*>();
+    QVERIFY(dialog);
+    // Opened this way, the dialog offers the table's rows alone, as it always did.
+    QCOMPARE(dialogFiles(dialog), QStringList{u"cd.wav"_s});
+    QVERIFY(!offerButton()->isVisible());
+    dialog->reject();
+    QTRY_VERIFY(!window().findChild<ConvertDialog*>());
+    QVERIFY(!offerButton()->isVisible());
+}
+
+// The button takes the right end of the status bar, whole, and nothing else in the window moves,
+// also beside the longest status text; Tab reaches it after the window's last control.
+void TstConvertOfferWindow::sitsAtStatusBarEnd()
+{
+    const QList<QWidget*> controls = window().centralWidget()->findChildren<QWidget*>();
+    const auto geometries = [&controls] {
+        QList<QRect> rects;
+        for (const QWidget* control : controls)
+            rects.append(control->geometry());
+        return rects;
+    };
+    const QList<QRect> before = geometries();
+    const QSize windowSize = window().size();
+    auto* bar = window().findChild<QStatusBar*>(u"StatusBar1"_s);
+    const QRect barBefore = bar->geometry();
+    const auto checkPlace = [&] {
+        QCOMPARE(geometries(), before);
+        QCOMPARE(window().size(), windowSize);
+        QCOMPARE(bar->geometry(), barBefore);
+        const QRect shown = offerButton()->geometry();
+        QVERIFY2(bar->rect().contains(shown), qPrintable(u"%1,%2 %3x%4 in %5x%6"_s.arg(shown.x())
+                                                             .arg(shown.y())
+                                                             .arg(shown.width())
+                                                             .arg(shown.height())
+                                                             .arg(bar->width())
+                                                             .arg(bar->height())));
+        QVERIFY(bar->width() - shown.right() <= 8);
+        QVERIFY(offerButton()->fontMetrics().horizontalAdvance(OfferCaption) < shown.width());
+        QVERIFY(statusLabel()->geometry().right() < shown.left());
+    };
+
+    const QString cd = wav(u"cd.wav"_s, pcmShape(16, 44100, 2, 17640));
+    dropAnswering({cd, wav16(u"ok.wav"_s, 10), flac(u"a.flac"_s)});
+    QTRY_VERIFY(offerButton()->isVisible());
+    checkPlace();
+    if (QTest::currentTestFailed())
+        return;
+
+    // Deleting a row judges the rest again: the longest status text, which the button leaves alone.
+    clickRow(TrackTable::Name, 1);
+    press("itemdel");
+    QCOMPARE(statusText(), NotDvdText);
+    QVERIFY(offerButton()->isVisible());
+    checkPlace();
+    if (QTest::currentTestFailed())
+        return;
+
+    button("itemdown")->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), offerButton());
+}
+
+QTEST_MAIN(TstConvertOfferWindow)
+#include "tst_convertoffer_window.moc"
