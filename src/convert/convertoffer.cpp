@@ -1,7 +1,8 @@
 // Reads a drop's left-over files off the caller's thread and answers which the conversion can take.
 #include "convertoffer.h"
 
-#include <QFileInfo>
+#include "cuesheet.h"
+
 #include <QMetaObject>
 #include <QTimer>
 
@@ -11,7 +12,6 @@
 #include <system_error>
 #include <thread>
 
-using namespace Qt::StringLiterals;
 
 // Where a probe's thread delivers its answer. The offer clears it when it goes, under the mutex, so
 // an answer arriving later finds nobody and a thread never touches an offer that is gone.
@@ -33,11 +33,6 @@ ConvertOffer::~ConvertOffer()
     m_mailbox->offer = nullptr;
 }
 
-bool ConvertOffer::isCueSheet(const QString& path)
-{
-    return QFileInfo(path).suffix().compare(u"cue"_s, Qt::CaseInsensitive) == 0;
-}
-
 void ConvertOffer::start(const QStringList& leftOver)
 {
     if (m_started)
@@ -46,7 +41,8 @@ void ConvertOffer::start(const QStringList& leftOver)
     m_paths = leftOver;
     m_verdicts.reserve(m_paths.size());
     for (const QString& path : std::as_const(m_paths))
-        m_verdicts.append(isCueSheet(path) ? Verdict::Convertible : Verdict::Waiting);
+        // A cue sheet counts by its name alone: the conversion reads it and the files it names itself.
+        m_verdicts.append(isCueSheetPath(path) ? Verdict::Convertible : Verdict::Waiting);
     startProbes();
     // Nothing to read: the answer still comes from the event loop, never from inside this call, so
     // the caller sees one way of answering whatever it dropped.
@@ -112,6 +108,6 @@ void ConvertOffer::answer()
             convertible.append(m_paths.at(k));
     }
     const bool stopperConvertible = !m_verdicts.isEmpty() && m_verdicts.first() == Verdict::Convertible;
-    const bool hasCueSheet = std::any_of(convertible.cbegin(), convertible.cend(), &ConvertOffer::isCueSheet);
+    const bool hasCueSheet = std::any_of(convertible.cbegin(), convertible.cend(), &isCueSheetPath);
     emit answered(convertible, stopperConvertible || hasCueSheet);
 }

@@ -34,9 +34,6 @@ public:
     // order. Only the first call counts: the offer answers once.
     void start(const QStringList& leftOver);
 
-    // A cue sheet counts by its name alone: the conversion reads it and the files it names itself.
-    static bool isCueSheet(const QString& path);
-
 signals:
     // Once, through the event loop (also for an empty list): the paths the conversion can take, in
     // drop order, and whether they are worth offering: the file that stopped the drop is one of

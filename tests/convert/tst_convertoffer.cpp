@@ -2,6 +2,7 @@
 // is worth making, cue sheets counted by name, and a reading that hangs, throws or outlives the offer
 // never blocking the caller's event loop or answering twice.
 #include "convert/convertoffer.h"
+#include "convert/cuesheet.h"
 
 #include "audiofixture.h"
 
@@ -195,7 +196,7 @@ void TstConvertOffer::leftOvers()
     // Every file but the cue sheets was read, each once.
     QStringList probed;
     for (const QString& name : leftOver) {
-        if (!ConvertOffer::isCueSheet(name))
+        if (!isCueSheetPath(name))
             probed.append(name);
     }
     {
