@@ -12,7 +12,6 @@
 #include <system_error>
 #include <thread>
 
-
 // Where a probe's thread delivers its answer. The offer clears it when it goes, under the mutex, so
 // an answer arriving later finds nobody and a thread never touches an offer that is gone.
 struct ConvertOffer::ProbeMailbox
