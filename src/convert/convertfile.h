@@ -16,15 +16,17 @@ struct ConvertJob
     QString sourcePath;
     QString outputDir; // made when missing
     DvdTarget target = DvdTarget::Pcm24_48;
+    // The 16-bit dither's random sequence starts here, so a conversion can be repeated exactly.
+    quint64 ditherSeed = 0x5452454D56414C45;
+    // After the seed, so a job written {source, folder, target, seed} keeps its meaning.
     // The part of the source to convert, in its own sample frames: from startFrame, frameCount
     // frames (AllFrames: to its end). A track of a CD image is such a span of the image.
     qint64 startFrame = 0;
     qint64 frameCount = AllFrames;
     static constexpr qint64 AllFrames = -1;
-    // The converted file's name without ".wav"; empty: the source's own base name.
-    QString outputBaseName;
-    // The 16-bit dither's random sequence starts here, so a conversion can be repeated exactly.
-    quint64 ditherSeed = 0x5452454D56414C45;
+    // The converted file's name without ".wav" (a single name in the output folder, never a path);
+    // empty: the source's own base name.
+    QString outputBaseName = {};
 };
 
 struct ConvertResult
