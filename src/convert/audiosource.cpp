@@ -7,6 +7,9 @@
 
 #include <sndfile.h>
 
+#include <algorithm>
+#include <vector>
+
 struct AudioSource::Handle
 {
     SNDFILE* file = nullptr;
@@ -114,7 +117,38 @@ qint64 AudioSource::read(double* buffer, qint64 frames)
     const sf_count_t got = sf_readf_double(m_handle->file, buffer, frames);
     if (got < frames && sf_error(m_handle->file) != SF_ERR_NO_ERROR)
         return -1;
+    m_position += got;
     return got;
+}
+
+qint64 AudioSource::seek(qint64 frame, std::stop_token stop)
+{
+    if (!m_handle->file || frame < 0)
+        return -1;
+    if (frame == m_position)
+        return frame;
+    // Only a known length is trusted to seek in: without one the decoding library would have to
+    // guess where a frame lies, and a failed seek leaves its decoder in a state it may not read on from.
+    if (m_handle->info.seekable && m_format.frames != SourceFormat::UnknownFrames) {
+        const qint64 target = std::min(frame, m_format.frames);
+        if (sf_seek(m_handle->file, target, SEEK_SET) != target)
+            return -1;
+        m_position = target;
+        return target;
+    }
+    if (frame < m_position)
+        return -1;
+    // About 512 kB of doubles whatever the channel count.
+    const qint64 step = std::max<qint64>(1, 65536 / m_format.channels);
+    std::vector<double> discard(static_cast<std::size_t>(step * m_format.channels));
+    while (m_position < frame && !stop.stop_requested()) {
+        const qint64 got = read(discard.data(), std::min(step, frame - m_position));
+        if (got < 0)
+            return -1;
+        if (got == 0)
+            break;
+    }
+    return m_position;
 }
 
 std::optional<SourceFormat> probeFile(const QString& path)

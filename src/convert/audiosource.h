@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <optional>
+#include <stop_token>
 
 class AudioSource
 {
@@ -23,11 +24,18 @@ public:
     // Up to frames frames into buffer (frames x channels doubles): the count read, 0 at the end,
     // -1 when reading fails. Integer samples come as exact multiples of 2^-(bits-1).
     qint64 read(double* buffer, qint64 frames);
+    // Moves so that the next read starts at frame, counted from the start of the file: by seeking
+    // where the file has a known length and allows it, else (a FLAC written to a pipe, which knows no
+    // length) by reading and discarding. The frame reached: less than frame when the file ends first
+    // or a stop is requested on the way, -1 when reading or seeking fails or frame lies behind a
+    // position that cannot be gone back to.
+    qint64 seek(qint64 frame, std::stop_token stop = {});
 
 private:
     struct Handle;
     std::unique_ptr<Handle> m_handle;
     SourceFormat m_format;
+    qint64 m_position = 0; // the frame the next read starts at
 };
 
 // The format of a file without reading its audio; nothing when it cannot be decoded. May take as

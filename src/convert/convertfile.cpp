@@ -15,6 +15,7 @@
 #include <QTemporaryFile>
 
 #include <algorithm>
+#include <limits>
 #include <new>
 #include <optional>
 #include <vector>
@@ -43,6 +44,55 @@ ConvertResult finished(ConvertResult result, ConvertResult::Outcome outcome, con
     if (!result.succeeded())
         result.outputPath.clear();
     return result;
+}
+
+// A name the output folder can hold as one file: no folder separator (nor a NUL, which would cut the
+// name short on its way to the system), and not "." or "..".
+bool isPlainBaseName(const QString& name)
+{
+    return !name.isEmpty() && name != QStringLiteral(".") && name != QStringLiteral("..") && !name.contains(u'/') &&
+           !name.contains(QChar(u'\0'));
+}
+
+// A span the arithmetic below can take: a start of 0 or more and a count of 1 or more (or to the
+// end), whose end, and the frame after its start, are still 64-bit numbers.
+bool isValidSpan(qint64 start, qint64 count)
+{
+    constexpr qint64 Max = std::numeric_limits<qint64>::max();
+    if (start < 0 || start == Max)
+        return false;
+    return count == ConvertJob::AllFrames || (count > 0 && count <= Max - start);
+}
+
+// The frames of the job's span in a file of fileFrames frames: its count, else what lies after its
+// start (negative when the start lies past the end); nothing when it runs to the end of a file whose
+// length is unknown.
+std::optional<qint64> spanFrames(const ConvertJob& job, qint64 fileFrames)
+{
+    if (job.frameCount != ConvertJob::AllFrames)
+        return job.frameCount;
+    if (fileFrames == SourceFormat::UnknownFrames)
+        return std::nullopt;
+    return fileFrames - job.startFrame;
+}
+
+// How long the file must be for the span, counted from the file's start like the frames a whole
+// file announces: to the span's end, or one frame past a start other than 0 for a span to the end
+// (a whole file may be empty, a part of it may not).
+qint64 framesNeeded(const ConvertJob& job)
+{
+    if (job.frameCount != ConvertJob::AllFrames)
+        return job.startFrame + job.frameCount;
+    return job.startFrame > 0 ? job.startFrame + 1 : 0;
+}
+
+// A span reaching past the end of a file of fileFrames frames is a file that ends too soon: the
+// frames needed and the frames there, both from the file's start.
+std::optional<QString> pastEnd(const ConvertJob& job, qint64 fileFrames)
+{
+    if (framesNeeded(job) <= fileFrames)
+        return std::nullopt;
+    return ConvertTexts::ShortRead.arg(framesNeeded(job)).arg(fileFrames);
 }
 
 // Gives the new file its final name only if no file has it: true when it did, false when the name
@@ -93,7 +143,8 @@ public:
     // moment only moves this one on to the next.
     QString commit(const QString& baseName)
     {
-        if (!m_file.flush())
+        // Checked before the conversion began; a name that still holds a separator is never followed.
+        if (baseName.contains(u'/') || !m_file.flush())
             return {};
         // The temporary file is made private to its owner; a converted file is read like any other.
         if (!m_file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
@@ -226,17 +277,26 @@ CopyOutcome copySamples(QFile& source, qint64 offset, qint64 count, OutputFile& 
     return CopyOutcome::Done;
 }
 
+// The span's bytes under a new header. The span is measured against the samples the file really
+// holds, which may be fewer than its header or the decoding library announced.
 ConvertResult rewriteHeader(ConvertResult result, const ConvertJob& job, const PcmLayout& layout, OutputFile& out,
                             std::stop_token stop, const ConvertProgress& progress)
 {
+    const qint64 bytesPerFrame = qint64(layout.channels) * layout.bits / 8;
+    const qint64 fileFrames = layout.dataBytes / bytesPerFrame;
+    if (const std::optional<QString> reason = pastEnd(job, fileFrames))
+        return finished(std::move(result), ConvertResult::Outcome::Failed, *reason);
+    // Inside the file from here on, so neither product below can leave 64 bits.
+    const qint64 frames = spanFrames(job, fileFrames).value_or(0);
+    const qint64 dataBytes = frames * bytesPerFrame;
     QFile source(job.sourcePath);
     if (!source.open(QIODevice::ReadOnly))
         return finished(std::move(result), ConvertResult::Outcome::Refused, ConvertTexts::Unreadable);
     const QString folder = QDir::toNativeSeparators(job.outputDir);
-    const QByteArray header = canonicalHeader(layout.channels, layout.rate, layout.bits, layout.dataBytes);
+    const QByteArray header = canonicalHeader(layout.channels, layout.rate, layout.bits, dataBytes);
     if (!out.write(header.constData(), header.size()))
         return finished(std::move(result), ConvertResult::Outcome::Failed, ConvertTexts::WriteFailed.arg(folder));
-    switch (copySamples(source, layout.dataOffset, layout.dataBytes, out, stop, progress)) {
+    switch (copySamples(source, layout.dataOffset + job.startFrame * bytesPerFrame, dataBytes, out, stop, progress)) {
     case CopyOutcome::Done:
         break;
     case CopyOutcome::ReadFailed:
@@ -246,17 +306,17 @@ ConvertResult rewriteHeader(ConvertResult result, const ConvertJob& job, const P
     case CopyOutcome::Cancelled:
         return finished(std::move(result), ConvertResult::Outcome::Cancelled, ConvertTexts::Cancelled);
     }
-    const qint64 bytesPerFrame = qint64(layout.channels) * layout.bits / 8;
-    if (!writtenAsPlanned(out, layout.dataBytes / bytesPerFrame, bytesPerFrame))
+    if (!writtenAsPlanned(out, frames, bytesPerFrame))
         return finished(std::move(result), ConvertResult::Outcome::Failed, ConvertTexts::SizeMismatch);
-    result.outputFrames = layout.dataBytes / bytesPerFrame;
+    result.outputFrames = frames;
     result.outcome = ConvertResult::Outcome::HeaderRewritten;
     return result;
 }
 
-// Decodes, resamples when the rates differ, requantises and writes; the header is written last,
-// from the frames actually made. A source of unknown length is read to its end, and refused only
-// once its output really reaches the size limit.
+// Decodes the span, resamples when the rates differ, requantises and writes; the header is written
+// last, from the frames actually made. The span is converted as if it were a file of its own. A span
+// to the end of a source of unknown length is read to its end, and refused only once its output
+// really reaches the size limit.
 ConvertResult transcode(ConvertResult result, const ConvertJob& job, AudioSource& source, OutputFile& out,
                         std::stop_token stop, const ConvertProgress& progress)
 {
@@ -265,7 +325,10 @@ ConvertResult transcode(ConvertResult result, const ConvertJob& job, AudioSource
     const qint32 outRate = targetRate(job.target);
     const int bits = targetBits(job.target);
     const bool resampling = format.rate != outRate;
-    const bool lengthKnown = format.frames != SourceFormat::UnknownFrames;
+    const qint64 start = job.startFrame;
+    // The frames to read; nothing when they run to the end of a source of unknown length.
+    const std::optional<qint64> span = spanFrames(job, format.frames);
+    const bool counted = job.frameCount != ConvertJob::AllFrames;
     // Dither only where there is something finer than 16 bits to hide: a 16-bit (or 8-bit) source
     // kept at its rate is copied exactly.
     const bool dither = resampling || format.isFloat || format.bits > 16 || format.bits == 0;
@@ -289,7 +352,7 @@ ConvertResult transcode(ConvertResult result, const ConvertJob& job, AudioSource
     // A known length bounds what is written (the filter may owe a frame more); an unknown one is
     // bounded by the size limit alone.
     const qint64 maxFrames = (TooLargeBytes - 1 - CanonicalHeaderBytes) / bytesPerFrame;
-    const qint64 limit = lengthKnown ? outputFrames(format.frames, format.rate, outRate).value_or(0) : maxFrames + 1;
+    const qint64 limit = span ? outputFrames(*span, format.rate, outRate).value_or(0) : maxFrames + 1;
     qint64 written = 0;
     bool writeOk = out.write(QByteArray(CanonicalHeaderBytes, '\0').constData(), CanonicalHeaderBytes);
     const auto writeFrames = [&](const double* frames, qint64 count) {
@@ -302,11 +365,26 @@ ConvertResult transcode(ConvertResult result, const ConvertJob& job, AudioSource
     };
     const auto tooLarge = [&] { return written > maxFrames; };
 
+    if (start > 0) {
+        const qint64 reached = source.seek(start, stop);
+        if (stop.stop_requested())
+            return finished(std::move(result), ConvertResult::Outcome::Cancelled, ConvertTexts::Cancelled);
+        if (reached < 0)
+            return finished(std::move(result), ConvertResult::Outcome::Failed, ConvertTexts::ReadFailed);
+        if (reached < start)
+            return finished(std::move(result), ConvertResult::Outcome::Failed,
+                            ConvertTexts::ShortRead.arg(framesNeeded(job)).arg(reached));
+    }
+
     qint64 read = 0;
     for (;;) {
         if (stop.stop_requested())
             return finished(std::move(result), ConvertResult::Outcome::Cancelled, ConvertTexts::Cancelled);
-        const qint64 got = source.read(in.data(), BlockFrames);
+        // A counted span stops at its end; anything else goes on to the end of the file.
+        const qint64 want = counted ? std::min(BlockFrames, job.frameCount - read) : BlockFrames;
+        if (want == 0)
+            break;
+        const qint64 got = source.read(in.data(), want);
         if (got < 0)
             return finished(std::move(result), ConvertResult::Outcome::Failed, ConvertTexts::ReadFailed);
         if (got == 0)
@@ -334,13 +412,18 @@ ConvertResult transcode(ConvertResult result, const ConvertJob& job, AudioSource
             return finished(std::move(result), ConvertResult::Outcome::Failed, ConvertTexts::WriteFailed.arg(folder));
         if (tooLarge())
             return finished(std::move(result), ConvertResult::Outcome::Refused, ConvertTexts::TooLarge);
-        if (lengthKnown && format.frames > 0)
-            report(progress, double(read) / double(format.frames));
+        if (span && *span > 0)
+            report(progress, double(read) / double(*span));
     }
-    // A decoder that stops short of the length it announced has lost audio: never a success.
-    if (lengthKnown && read != format.frames)
+    // A decoder that stops short of the length it announced, or of the span's end, has lost audio:
+    // never a success. Counted from the file's start, like the frames a whole file announces.
+    if (span && read != *span)
         return finished(std::move(result), ConvertResult::Outcome::Failed,
-                        ConvertTexts::ShortRead.arg(format.frames).arg(read));
+                        ConvertTexts::ShortRead.arg(start + *span).arg(start + read));
+    // A span to the end of a source of unknown length that starts right at its end holds nothing.
+    if (!span && read == 0 && start > 0)
+        return finished(std::move(result), ConvertResult::Outcome::Failed,
+                        ConvertTexts::ShortRead.arg(framesNeeded(job)).arg(start));
     if (resampler) {
         // The filter's tail: what the last input frames still owe the output.
         for (;;) {
@@ -414,6 +497,13 @@ namespace {
 ConvertResult convertChecked(const ConvertJob& job, std::stop_token stop, const ConvertProgress& progress)
 {
     ConvertResult result;
+    // The span and the name are the caller's: checked before any file is touched.
+    if (!job.outputBaseName.isEmpty() && !isPlainBaseName(job.outputBaseName))
+        return finished(std::move(result), ConvertResult::Outcome::Refused,
+                        ConvertTexts::BadOutputName.arg(job.outputBaseName));
+    if (!isValidSpan(job.startFrame, job.frameCount))
+        return finished(std::move(result), ConvertResult::Outcome::Refused,
+                        ConvertTexts::BadSpan.arg(job.startFrame).arg(job.frameCount));
     // Sizes the decoding library would follow out of the file are refused before it sees them.
     if (walkChunks(job.sourcePath) == ChunkWalk::Impossible)
         return finished(std::move(result), ConvertResult::Outcome::Refused, ConvertTexts::BrokenChunks);
@@ -431,8 +521,13 @@ ConvertResult convertChecked(const ConvertJob& job, std::stop_token stop, const 
         return finished(
             std::move(result), ConvertResult::Outcome::Refused,
             ConvertTexts::TooManyChannels.arg(format.channels).arg(targetText(job.target)).arg(maxChannels));
-    if (format.frames != SourceFormat::UnknownFrames) {
-        const std::optional<qint64> frames = outputFrames(format.frames, format.rate, targetRate(job.target));
+    // A span past the end of a file that says how long it is fails before anything is written; in one
+    // that does not, only the reading finds the end.
+    if (format.frames != SourceFormat::UnknownFrames)
+        if (const std::optional<QString> reason = pastEnd(job, format.frames))
+            return finished(std::move(result), ConvertResult::Outcome::Failed, *reason);
+    if (const std::optional<qint64> span = spanFrames(job, format.frames)) {
+        const std::optional<qint64> frames = outputFrames(*span, format.rate, targetRate(job.target));
         const qint64 bytesPerFrame = qint64(format.channels) * (targetBits(job.target) / 8);
         if (!frames || *frames > (TooLargeBytes - 1 - CanonicalHeaderBytes) / bytesPerFrame)
             return finished(std::move(result), ConvertResult::Outcome::Refused, ConvertTexts::TooLarge);
@@ -463,7 +558,8 @@ ConvertResult convertChecked(const ConvertJob& job, std::stop_token stop, const 
     if (stop.stop_requested())
         return finished(std::move(result), ConvertResult::Outcome::Cancelled, ConvertTexts::Cancelled);
 
-    result.outputPath = out->commit(QFileInfo(job.sourcePath).completeBaseName());
+    result.outputPath =
+        out->commit(job.outputBaseName.isEmpty() ? QFileInfo(job.sourcePath).completeBaseName() : job.outputBaseName);
     if (result.outputPath.isEmpty())
         return result =
                    finished(std::move(result), ConvertResult::Outcome::Failed, ConvertTexts::WriteFailed.arg(folder));

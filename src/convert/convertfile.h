@@ -16,15 +16,19 @@ struct ConvertJob
     QString sourcePath;
     QString outputDir; // made when missing
     DvdTarget target = DvdTarget::Pcm24_48;
+    // The 16-bit dither's random sequence starts here, so a conversion can be repeated exactly.
+    // (Before the fields below, so a job written {source, folder, target, seed} keeps its meaning.)
+    quint64 ditherSeed = 0x5452454D56414C45;
     // The part of the source to convert, in its own sample frames: from startFrame, frameCount
-    // frames (AllFrames: to its end). A track of a CD image is such a span of the image.
+    // frames (AllFrames: to its end). A track of a CD image is such a span of the image. A start or
+    // count below 0 (but AllFrames), a count of 0 or an end beyond 64 bits is refused; a span past
+    // the end of the file fails as a file that ends too soon.
     qint64 startFrame = 0;
     qint64 frameCount = AllFrames;
     static constexpr qint64 AllFrames = -1;
-    // The converted file's name without ".wav"; empty: the source's own base name.
-    QString outputBaseName;
-    // The 16-bit dither's random sequence starts here, so a conversion can be repeated exactly.
-    quint64 ditherSeed = 0x5452454D56414C45;
+    // The converted file's name without ".wav" (a single name in the output folder, never a path);
+    // empty: the source's own base name.
+    QString outputBaseName = {};
 };
 
 struct ConvertResult
@@ -56,8 +60,9 @@ QString defaultOutputDir(const QString& firstSource);
 // Called with the fraction done, 0 to 1, from the converting thread.
 using ConvertProgress = std::function<void(double)>;
 
-// The whole conversion of one file. Works in blocks of 64k frames, so memory stays flat whatever
-// the length; a stop request is seen within one block (a few milliseconds). The output goes to a
-// temporary file in the output folder, renamed at the end to the job's output base name (else the
-// source's) with ".wav", or " (2).wav", " (3).wav", ... when the name is taken.
+// The whole conversion of one file, or of the job's span of it as if the span were a file of its
+// own. Works in blocks of 64k frames, so memory stays flat whatever the length; a stop request is
+// seen within one block (a few milliseconds). The output goes to a temporary file in the output
+// folder, renamed at the end to the job's output base name (else the source's) with ".wav", or
+// " (2).wav", " (3).wav", ... when the name is taken.
 ConvertResult convertFile(const ConvertJob& job, std::stop_token stop = {}, const ConvertProgress& progress = {});

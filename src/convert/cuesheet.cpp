@@ -2,6 +2,7 @@
 #include "cuesheet.h"
 
 #include "audiosource.h"
+#include "convertfile.h"
 #include "cuetexts.h"
 #include "textdecoding.h"
 #include "trackname.h"
@@ -376,6 +377,17 @@ SampleSpan sampleSpan(qint64 startCd, qint64 endCd, qint32 rate, qint64 fileFram
                      ? MaxCdFrames
                      : fileFrames / rate * CdFramesPerSecond + fileFrames % rate * CdFramesPerSecond / rate;
     const qint64 start = cdFramesToSamples(startCd, rate);
+    // Only the conversion, reading the file, finds where it ends: the span is taken as written.
+    if (fileFrames == SourceFormat::UnknownFrames && start >= 0) {
+        const qint64 end = endCd < 0 ? -1 : cdFramesToSamples(endCd, rate);
+        if (endCd >= 0 && end <= start) {
+            span.refusal = CueTexts::IndexesBackwards;
+            return span;
+        }
+        span.startFrame = start;
+        span.frameCount = endCd < 0 ? ConvertJob::AllFrames : end - start;
+        return span;
+    }
     if (start < 0 || start >= fileFrames) {
         span.refusal = CueTexts::IndexPastEnd.arg(cdTimeText(std::max<qint64>(startCd, 0)), cdTimeText(fileCd));
         return span;

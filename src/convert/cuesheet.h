@@ -26,10 +26,13 @@ struct CueEntry
     // thus stays at the end of the track before, as players play it.
     qint64 startCd = 0;
     qint64 endCd = -1;
-    // The same span in the file's sample frames, once resolved against the file.
+    // The same span in the file's sample frames, once resolved against the file. A file that does not
+    // know its length (a FLAC written to a pipe) cannot be checked: the track that runs to its end
+    // gets frameCount -1 (ConvertJob::AllFrames), and an index past its end shows only as the
+    // conversion's failure.
     qint64 startFrame = 0;
     qint64 frameCount = 0;
-    SourceFormat format; // of the file, once resolved
+    SourceFormat format; // the file's, once resolved against it
     QString refusal;     // why this track cannot be converted, in Japanese; empty when it can
 
     bool convertible() const { return refusal.isEmpty(); }
@@ -68,16 +71,18 @@ qint64 cdFramesToSamples(qint64 cdFrames, qint32 rate);
 struct SampleSpan
 {
     qint64 startFrame = 0;
-    qint64 frameCount = 0;
-    QString refusal; // the index past the file's end; empty when the span lies inside the file
+    qint64 frameCount = 0; // -1: to the end of a file of unknown length
+    QString refusal;       // the index past the file's end; empty when the span lies inside the file
 };
 // The span [startCd, endCd) (endCd -1: to the end) of a file of fileFrames frames at rate. An
-// index at or past the end of the file refuses the span: it would be empty or cut short.
+// index at or past the end of the file refuses the span: it would be empty or cut short. For a
+// file of unknown length (SourceFormat::UnknownFrames) nothing is checked against the end, and a
+// span to the end has frameCount -1.
 SampleSpan sampleSpan(qint64 startCd, qint64 endCd, qint32 rate, qint64 fileFrames);
 
 // Opens each entry's file once (a missing file is also looked for under another case or extension,
-// e.g. a sheet naming "CDImage.wav" beside "CDImage.flac") and fills the entries' sample frames or
-// their refusals.
+// e.g. a sheet naming "CDImage.wav" beside "CDImage.flac") and fills the entries' formats and sample
+// frames, or their refusals.
 void resolveCueSheet(CueSheet& sheet);
 
 // Reads the sheet at path, parses it and resolves it against the files beside it.

@@ -31,6 +31,10 @@ inline const QString BrokenChunks =
     QStringLiteral(u"ファイルの構造が壊れているため変換できません(チャンクの大きさがファイルを越えています)。");
 inline const QString ShortRead =
     QStringLiteral(u"ファイルが途中で終わっています(%1フレームのうち%2フレームしか読めませんでした)。");
+// The part of the file asked for (its first frame and its length in frames) is no span of any file.
+inline const QString BadSpan = QStringLiteral(u"変換する範囲が正しくありません(開始%1フレーム、長さ%2フレーム)。");
+// The converted file's name would not be a single file in the output folder.
+inline const QString BadOutputName = QStringLiteral(u"出力ファイル名「%1」は使えません。");
 inline const QString SizeMismatch = QStringLiteral(u"書き込んだファイルの大きさが予定と合いません。");
 inline const QString OutOfMemory = QStringLiteral(u"メモリーが足りないため変換できません。");
 inline const QString Unexpected = QStringLiteral(u"予期しないエラーのため変換できません。");

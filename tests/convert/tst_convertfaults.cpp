@@ -32,16 +32,6 @@ QByteArray monoAtRate(qint32 rate, int frames = 4)
     return withLe32(bytes, 28, rate <= 0x3FFFFFFF ? rate * 2 : 0x7FFFFFFF);
 }
 
-// A FLAC as an encoder reading a pipe leaves it: STREAMINFO's total samples (the low 36 bits of
-// bytes 21 to 25) are 0, and the MD5 signature is unset.
-QByteArray streamed(QByteArray flac)
-{
-    flac[21] = static_cast<char>(flac[21] & 0xF0);
-    for (int i = 22; i < 26 + 16; ++i)
-        flac[i] = 0;
-    return flac;
-}
-
 } // namespace
 
 class TstConvertFaults : public QObject
@@ -134,7 +124,7 @@ private slots:
         const QString known = dir + QStringLiteral("/known.flac");
         QVERIFY(writeAudio(known, flacType(bits), rate, 2, tone(frames, 2, rate)));
         const QString unknown = dir + QStringLiteral("/unknown.flac");
-        QVERIFY(writeFile(unknown, streamed(readFile(known))));
+        QVERIFY(writeFile(unknown, ::streamedFlac(readFile(known))));
 
         const ConvertResult expected = convertFile({known, dir + QStringLiteral("/a"), DvdTarget(target)});
         const ConvertResult result = convertFile({unknown, dir + QStringLiteral("/b"), DvdTarget(target)});

@@ -1,7 +1,9 @@
 // Cue sheets: lines to tracks (layouts rippers write, encodings, hostile fields), tracks to spans of
 // CD frames, and spans to sample frames checked sample by sample on small images.
 #include "audiofixture.h"
+#include "convert/audiosource.h"
 #include "convert/cuesheet.h"
+#include "testfiles.h"
 #include "wavbuilder.h"
 
 #include <QDir>
@@ -38,16 +40,18 @@ QString render(const CueSheet& sheet)
     return lines.join(u'\n');
 }
 
-// The same after resolving: "NN startFrame+frameCount" or "NN refusal".
+// The same after resolving: "NN startFrame+frameCount" ("+end" for the end of a file of unknown
+// length) or "NN refusal".
 QString renderSpans(const CueSheet& sheet)
 {
     if (!sheet.refusal.isEmpty())
         return sheet.refusal;
     QStringList lines;
     for (const CueEntry& e : sheet.entries)
-        lines.append(e.convertible()
-                         ? u"%1 %2+%3"_s.arg(e.track, 2, 10, QLatin1Char('0')).arg(e.startFrame).arg(e.frameCount)
-                         : u"%1 %2"_s.arg(e.track, 2, 10, QLatin1Char('0')).arg(e.refusal));
+        lines.append(e.convertible() ? u"%1 %2+%3"_s.arg(e.track, 2, 10, QLatin1Char('0'))
+                                           .arg(e.startFrame)
+                                           .arg(e.frameCount < 0 ? u"end"_s : QString::number(e.frameCount))
+                                     : u"%1 %2"_s.arg(e.track, 2, 10, QLatin1Char('0')).arg(e.refusal));
     return lines.join(u'\n');
 }
 
@@ -84,7 +88,8 @@ bool writeRampWav(const QString& path, qint32 rate, qint64 frames)
     return writeFile(path, bytes);
 }
 
-// "name|rate|frames" makes a ramp image (FLAC when the name says so), "name|text" a file that is no audio.
+// "name|rate|frames" makes a ramp image (FLAC when the name says so), "name|rate|frames|streamed" a
+// FLAC that knows no length, "name|text" a file that is no audio.
 bool makeFile(const QString& dir, const QString& layout)
 {
     const QStringList parts = layout.split(u'|');
@@ -94,7 +99,8 @@ bool makeFile(const QString& dir, const QString& layout)
     const qint32 rate = parts.at(1).toInt();
     const qint64 frames = parts.at(2).toLongLong();
     if (path.endsWith(u".flac"_s))
-        return writeAudio(path, flacType(16), rate, 2, rampSamples(frames));
+        return writeAudio(path, flacType(16), rate, 2, rampSamples(frames)) &&
+               (parts.size() < 4 || writeFile(path, streamedFlac(readFile(path))));
     return writeRampWav(path, rate, frames);
 }
 
@@ -414,6 +420,15 @@ void TstCueSheet::sampleSpan_data()
         << 1LL << 2LL << 1 << 100LL << u"INDEXの順序が正しくありません。"_s;
     QTest::newRow("rate 0") << 0LL << -1LL << 0 << 100LL
                             << u"INDEXの位置 00:00:00 がファイルの長さ 00:00:00 を超えています。"_s;
+    // A file that does not know its length: nothing to check the span against; to its end is -1.
+    QTest::newRow("unknown length, to the end") << 75LL << -1LL << 44100 << -1LL << u"44100+-1"_s;
+    QTest::newRow("unknown length, a span") << 1LL << 3LL << 44100 << -1LL << u"588+1176"_s;
+    QTest::newRow("unknown length, 2^31-1 CD frames at 2^31-1 Hz")
+        << 2147483647LL << -1LL << 2147483647 << -1LL << u"61489146855098941+-1"_s;
+    QTest::newRow("unknown length, an empty span")
+        << 3LL << 3LL << 44100 << -1LL << u"INDEXの順序が正しくありません。"_s;
+    QTest::newRow("unknown length, rate 0")
+        << 0LL << -1LL << 0 << -1LL << u"INDEXの位置 00:00:00 がファイルの長さ 00:00:00 を超えています。"_s;
 }
 
 void TstCueSheet::sampleSpan()
@@ -477,6 +492,17 @@ void TstCueSheet::spansOnImages_data()
                       "  TRACK 02 AUDIO\n    INDEX 01 00:00:50\n  TRACK 03 AUDIO\n    INDEX 01 00:01:10\n")
         << u"01 0+29400\n02 INDEXの位置 00:01:10 がファイルの長さ 00:01:00 を超えています。\n"
            u"03 INDEXの位置 00:01:10 がファイルの長さ 00:01:00 を超えています。"_s;
+    // The same sheet on a FLAC that knows no length: the conversion, reading it, finds its end.
+    QTest::newRow("a FLAC of no length: indexes past its end are left for the conversion")
+        << QStringList{u"a.flac|44100|44100|streamed"_s}
+        << QByteArray("FILE \"a.flac\" WAVE\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n"
+                      "  TRACK 02 AUDIO\n    INDEX 01 00:00:50\n  TRACK 03 AUDIO\n    INDEX 01 00:01:10\n")
+        << u"01 0+29400\n02 29400+20580\n03 49980+end"_s;
+    QTest::newRow("a FLAC of no length: the last track to its end")
+        << QStringList{u"a.flac|44100|44100|streamed"_s}
+        << QByteArray("FILE \"a.flac\" WAVE\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n"
+                      "  TRACK 02 AUDIO\n    INDEX 01 00:00:25\n")
+        << u"01 0+14700\n02 14700+end"_s;
     QTest::newRow("a missing file refuses its tracks alone")
         << QStringList{u"a.wav|44100|44100"_s}
         << QByteArray("FILE \"a.wav\" WAVE\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n"
@@ -506,20 +532,30 @@ void TstCueSheet::spansOnImages()
     // Sample by sample: each track holds exactly the image's frames of its span, and the tracks of
     // a file, one after another, hold the file from the first track's start to its end.
     QHash<QString, qint64> reached;
+    bool pastEnd = false;
     for (const CueEntry& e : loaded.entries) {
         if (!e.convertible())
             continue;
+        // The file's own format, as the conversion list shows it.
+        QCOMPARE(e.format, probeFile(e.sourcePath).value_or(SourceFormat()));
+        QCOMPARE(e.format.channels, 2);
         const std::vector<double> image = readAudio(e.sourcePath);
         QVERIFY(!image.empty());
-        const std::vector<double> expectedSamples = rampSamples(e.startFrame + e.frameCount);
-        const std::vector<double> track(image.begin() + e.startFrame * 2,
-                                        image.begin() + (e.startFrame + e.frameCount) * 2);
+        const qint64 count = e.frameCount < 0 ? qint64(image.size()) / 2 - e.startFrame : e.frameCount;
+        if (count <= 0 || e.startFrame + count > qint64(image.size()) / 2) {
+            // Only where the file knows no length may a span reach past it.
+            QCOMPARE(e.format.frames, SourceFormat::UnknownFrames);
+            pastEnd = true;
+            continue;
+        }
+        const std::vector<double> expectedSamples = rampSamples(e.startFrame + count);
+        const std::vector<double> track(image.begin() + e.startFrame * 2, image.begin() + (e.startFrame + count) * 2);
         QVERIFY(std::equal(track.begin(), track.end(), expectedSamples.begin() + e.startFrame * 2));
         if (reached.contains(e.sourcePath))
             QCOMPARE(e.startFrame, reached.value(e.sourcePath));
-        reached.insert(e.sourcePath, e.startFrame + e.frameCount);
+        reached.insert(e.sourcePath, e.startFrame + count);
     }
-    if (!expected.contains(u"INDEX"_s) && !expected.contains(u"ファイル"_s))
+    if (!expected.contains(u"INDEX"_s) && !expected.contains(u"ファイル"_s) && !pastEnd)
         for (auto end = reached.cbegin(); end != reached.cend(); ++end)
             QCOMPARE(qsizetype(end.value() * 2), qsizetype(readAudio(end.key()).size()));
 }

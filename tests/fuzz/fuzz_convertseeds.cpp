@@ -38,10 +38,7 @@ int main(int argc, char* argv[])
     QFile flac(dir.filePath(QStringLiteral("flac16-44k.flac")));
     if (!flac.open(QIODevice::ReadOnly))
         return 1;
-    QByteArray bytes = flac.readAll();
-    bytes[21] = static_cast<char>(bytes[21] & 0xF0);
-    for (int i = 22; i < 42; ++i)
-        bytes[i] = 0;
+    const QByteArray bytes = streamedFlac(flac.readAll());
     QFile streamed(dir.filePath(QStringLiteral("streamed.flac")));
-    return streamed.open(QIODevice::WriteOnly) && streamed.write(bytes) == bytes.size() ? 0 : 1;
+    return !bytes.isEmpty() && streamed.open(QIODevice::WriteOnly) && streamed.write(bytes) == bytes.size() ? 0 : 1;
 }

@@ -12,19 +12,23 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 
 namespace {
 
 const QString Folder = QStringLiteral("/fuzz/album");
 
 // The files every track is resolved against: an hour and a half at 44.1 kHz (most indexes fall
-// inside), and the extremes of rate and length a file may have.
+// inside), the extremes of rate and length a file may have, and a file that knows no length.
 struct FileShape
 {
     qint32 rate;
     qint64 frames;
 };
-constexpr FileShape Shapes[] = {{44100, qint64(44100) * 90 * 60}, {0x7FFFFFFF, qint64(1) << 62}, {1, 100}};
+constexpr FileShape Shapes[] = {
+    {44100, qint64(44100) * 90 * 60}, {0x7FFFFFFF, qint64(1) << 62}, {1, 100}, {44100, SourceFormat::UnknownFrames}};
+
+constexpr qint64 MaxFrames = std::numeric_limits<qint64>::max();
 
 void check(bool condition)
 {
@@ -66,6 +70,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             const SampleSpan span = sampleSpan(e.startCd, e.endCd, shape.rate, shape.frames);
             if (!span.refusal.isEmpty())
                 continue;
+            if (shape.frames == SourceFormat::UnknownFrames) {
+                // Nothing to check against: a span to the end says so, any other is counted.
+                check(span.startFrame >= 0 && (e.endCd == -1 ? span.frameCount == -1 : span.frameCount > 0));
+                spans[e.sourcePath].append(
+                    {span.startFrame, span.frameCount < 0 ? MaxFrames : span.startFrame + span.frameCount});
+                continue;
+            }
             check(span.startFrame >= 0 && span.frameCount > 0 && span.startFrame + span.frameCount <= shape.frames);
             spans[e.sourcePath].append({span.startFrame, span.startFrame + span.frameCount});
         }

@@ -126,10 +126,16 @@ std::vector<double> readAudio(const QString& path, qint32* rate, int* channels)
     SNDFILE* file = sf_open(QFile::encodeName(path).constData(), SFM_READ, &info);
     if (!file)
         return {};
-    std::vector<double> samples(static_cast<std::size_t>(info.frames * info.channels));
-    const sf_count_t got = sf_readf_double(file, samples.data(), info.frames);
+    // In blocks, not by the length announced: a FLAC written to a pipe announces the largest count there is.
+    constexpr sf_count_t Block = 65536;
+    std::vector<double> samples;
+    for (sf_count_t got = Block; got == Block;) {
+        const std::size_t at = samples.size();
+        samples.resize(at + static_cast<std::size_t>(Block * info.channels));
+        got = sf_readf_double(file, samples.data() + at, Block);
+        samples.resize(at + static_cast<std::size_t>(got * info.channels));
+    }
     sf_close(file);
-    samples.resize(static_cast<std::size_t>(got * info.channels));
     if (rate)
         *rate = info.samplerate;
     if (channels)
@@ -170,4 +176,14 @@ QByteArray pcmToneBytes(qint64 frames, int channels, qint32 rate, int bits)
         }
     }
     return out;
+}
+
+QByteArray streamedFlac(QByteArray flac)
+{
+    if (flac.size() < 42)
+        return {};
+    flac[21] = static_cast<char>(flac[21] & 0xF0);
+    for (int i = 22; i < 26 + 16; ++i)
+        flac[i] = 0;
+    return flac;
 }

@@ -35,7 +35,12 @@ struct AudioTags
 bool writeAudio(const QString& path, AudioFileType type, qint32 rate, int channels, const std::vector<double>& samples,
                 const AudioTags& tags = {});
 // Reads a file's samples as doubles (empty when it cannot be read); rate and channels when given.
+// A file that does not know its length is read to its end.
 std::vector<double> readAudio(const QString& path, qint32* rate = nullptr, int* channels = nullptr);
+
+// A FLAC's bytes as an encoder reading a pipe leaves them: STREAMINFO's total samples (the low 36
+// bits of bytes 21 to 25) are 0 and the MD5 signature is unset, so the file knows no length.
+QByteArray streamedFlac(QByteArray flac);
 
 // Residual of samples against the ideal tone at rate, in dB relative to the tone, leaving out
 // `edge` seconds at each end (where a filter meets the signal's sudden start and stop).
