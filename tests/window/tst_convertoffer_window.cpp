@@ -9,8 +9,10 @@
 #include "window/convertdialog.h"
 
 #include <QAccessible>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTreeView>
@@ -42,6 +44,8 @@ private slots:
     void staleAnswerNeverShows();
     void convertActionWithdrawsOffer();
     void sitsAtStatusBarEnd();
+    void titledCopiesJoinTheTable_data();
+    void titledCopiesJoinTheTable();
 
 private:
     QPushButton* offerButton() const { return button("convertOfferButton"); }
@@ -281,4 +285,79 @@ void TstConvertOfferWindow::sitsAtStatusBarEnd()
 }
 
 QTEST_MAIN(TstConvertOfferWindow)
+// A tagged album dropped in the wrong order: the fixed refusal, then the offer, the dialog listing the
+// files in track order, copies named after their titles, and a title list holding the titles.
+void TstConvertOfferWindow::titledCopiesJoinTheTable_data()
+{
+    QTest::addColumn<QStringList>("files");  // name|title|track, in drop order
+    QTest::addColumn<bool>("extensible");    // 24-bit extensible WAVs, else 16-bit FLACs
+    QTest::addColumn<QStringList>("box");    // the message boxes the drop shows
+    QTest::addColumn<QStringList>("listed"); // the dialog's list
+    QTest::addColumn<QByteArray>("titleList");
+
+    QTest::newRow("a FLAC album given backwards")
+        << QStringList{u"c.flac|三|3"_s, u"a.flac|一|1"_s, u"b.flac|二/ニ|2"_s} << false
+        << QStringList{u"c.flac　は、Wavデータではありません！"_s} << QStringList{u"a.flac"_s, u"b.flac"_s, u"c.flac"_s}
+        << u"01 一\r\n02 二／ニ\r\n03 三\r\n"_s.toUtf8();
+    QTest::newRow("extensible WAVs, titled in their INFO lists")
+        << QStringList{u"y.wav|後|2"_s, u"x.wav|前|1"_s} << true << QStringList{} << QStringList{u"x.wav"_s, u"y.wav"_s}
+        << u"01 前\r\n02 後\r\n"_s.toUtf8();
+}
+
+void TstConvertOfferWindow::titledCopiesJoinTheTable()
+{
+    QFETCH(QStringList, files);
+    QFETCH(bool, extensible);
+    QFETCH(QStringList, box);
+    QFETCH(QStringList, listed);
+    QFETCH(QByteArray, titleList);
+
+    QStringList paths;
+    for (const QString& file : std::as_const(files)) {
+        const QStringList parts = file.split(u'|');
+        const QByteArray title = parts.at(1).toUtf8();
+        const QByteArray track = parts.at(2).toUtf8();
+        paths.append(filePath(parts.at(0)));
+        const AudioFileType type = extensible ? wavExtensibleType(24) : flacType(16);
+        QVERIFY(writeAudio(paths.last(), type, 44100, 2, tone(4410, 2, 44100),
+                           AudioTags{title.constData(), "Album", track.constData()}));
+    }
+    if (box.isEmpty())
+        drop(paths);
+    else
+        dropAnswering(paths);
+    QStringList seen;
+    for (const SeenBox& shown : boxes())
+        seen.append(shown.text);
+    QCOMPARE(seen, box);
+    QCOMPARE(statusText(), ErrorText);
+    QVERIFY(table().rowCount() == 0);
+
+    QTRY_VERIFY(offerButton()->isVisible());
+    QCOMPARE(offerButton()->accessibleDescription(), offerDescription(int(files.size())));
+    QTest::mouseClick(offerButton(), Qt::LeftButton);
+    auto* dialog = window().findChild<ConvertDialog*>();
+    QVERIFY(dialog);
+    // Listed in track order once every file has been read.
+    QTRY_COMPARE(dialogFiles(dialog), listed);
+    auto* start = dialog->findChild<QPushButton*>(u"convert"_s);
+    QTRY_VERIFY(start->isEnabled());
+    QTest::mouseClick(start, Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(dialog->isConverting(), false, 60000);
+    dialog->reject();
+    QTRY_VERIFY(!window().findChild<ConvertDialog*>());
+
+    // The copies joined the table under their titles, in track order, and make a disc's set.
+    QStringList names;
+    for (const QString& line : QString::fromUtf8(titleList).split(u"\r\n"_s, Qt::SkipEmptyParts))
+        names.append(line + u".wav"_s);
+    QCOMPARE(column(TrackTable::Name), names);
+    QCOMPARE(statusText(), ReadyText);
+    QTest::mouseClick(window().findChild<QLabel*>(u"Label14"_s), Qt::LeftButton);
+    press("jikkou");
+    QFile list(QDir(programDir()).filePath(u"WavList.txt"_s));
+    QVERIFY(list.open(QIODevice::ReadOnly));
+    QCOMPARE(list.readAll(), titleList);
+}
+
 #include "tst_convertoffer_window.moc"
