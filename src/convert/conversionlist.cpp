@@ -157,9 +157,9 @@ void ConversionList::addFiles(const QStringList& paths)
     const quint64 batch = m_nextBatch++;
     for (const QString& path : paths) {
         const QString native = QDir::toNativeSeparators(path);
-        // A sheet is listed as its tracks; adding it again lists nothing new.
+        // A sheet is listed as its tracks; adding it, or an image it cuts, again lists nothing new.
         const bool listed = std::any_of(m_rows.cbegin(), m_rows.cend(), [&](const Row& row) {
-            return row.sheetPath.isEmpty() ? row.source.path == native : row.sheetPath == native;
+            return row.source.path == native || row.sheetPath == native;
         });
         if (native.isEmpty() || listed)
             continue;
@@ -227,7 +227,8 @@ void ConversionList::probeAnswered(quint64 id, const ProbeAnswer& answer)
             item.outputBaseName = taggedBaseName(answer.tags, QDir::fromNativeSeparators(item.source.path));
         emitRowChanged(row);
     }
-    if (first) {
+    // A sheet may also have taken the place of the first file: its image, added beside it.
+    if (first || answer.sheet) {
         decideTarget();
         offerTableRows();
     }
@@ -263,6 +264,24 @@ void ConversionList::expandSheet(int row, const CueSheet& sheet)
     beginRemoveRows({}, row, row);
     m_rows.removeAt(row);
     endRemoveRows();
+    // An image added beside its sheet (the two are dropped together) is converted as the sheet's
+    // tracks, not once more as a whole. A table row stays: the table shows it.
+    QStringList images;
+    for (const CueEntry& entry : sheet.entries)
+        images.append(QDir::toNativeSeparators(entry.sourcePath));
+    for (int k = static_cast<int>(m_rows.size()) - 1; k >= 0; --k) {
+        const Row& added = m_rows.at(k);
+        if (added.source.tableRow >= 0 || !added.sheetPath.isEmpty() || added.tried() ||
+            !images.contains(added.source.path))
+            continue;
+        if (added.id == m_firstAdded)
+            m_firstAdded = sheetRow.id; // the sheet's first track stands for it below
+        beginRemoveRows({}, k, k);
+        m_rows.removeAt(k);
+        endRemoveRows();
+        if (k < row)
+            --row;
+    }
     QList<Row> tracks;
     for (const CueEntry& entry : sheet.entries) {
         Row track;

@@ -503,7 +503,8 @@ void TstConversionList::cueSheetTracks()
 
     ConversionList list;
     QAbstractItemModelTester tester(&list, QAbstractItemModelTester::FailureReportingMode::QtTest);
-    list.addFiles({dir.filePath(u"album.cue"_s)});
+    // The image dropped with its sheet is converted as the sheet's tracks only.
+    list.addFiles({dir.filePath(u"image.wav"_s), dir.filePath(u"album.cue"_s)});
     waitForReading(list);
     QCOMPARE(
         shown(list),
@@ -514,8 +515,8 @@ void TstConversionList::cueSheetTracks()
     QCOMPARE(list.target(), DvdTarget::Pcm16_48);
     QCOMPARE(list.defaultFolder(), dir.filePath(u"DVD"_s));
 
-    // The sheet is listed once however often it is added.
-    list.addFiles({dir.filePath(u"album.cue"_s)});
+    // The sheet and its image are listed once however often they are added.
+    list.addFiles({dir.filePath(u"album.cue"_s), dir.filePath(u"image.wav"_s)});
     QCOMPARE(list.rowCount(), 3);
 
     // Track 1 runs from 1 s to track 2's INDEX 01, its pregap included; the last track to the end.
