@@ -46,6 +46,7 @@ private slots:
     void sitsAtStatusBarEnd();
     void titledCopiesJoinTheTable_data();
     void titledCopiesJoinTheTable();
+    void cueImageBecomesTracks();
 
 private:
     QPushButton* offerButton() const { return button("convertOfferButton"); }
@@ -358,6 +359,44 @@ void TstConvertOfferWindow::titledCopiesJoinTheTable()
     QFile list(QDir(programDir()).filePath(u"WavList.txt"_s));
     QVERIFY(list.open(QIODevice::ReadOnly));
     QCOMPARE(list.readAll(), titleList);
+}
+
+// A CD image with its sheet, as a ripper saves it (Shift_JIS, CR LF, a pregap): the drop stops at the
+// sheet, the offer lists its tracks but not the image, and each track joins the table under its title.
+void TstConvertOfferWindow::cueImageBecomesTracks()
+{
+    // 4 s of 44.1 kHz: tracks at 0, 1:37 (pregap from 1:00) and 2:50 in CD frames (1/75 s).
+    QVERIFY(writeAudio(filePath(u"album.flac"_s), flacType(16), 44100, 2, tone(4 * 44100, 2, 44100)));
+    const QString sheet = file(u"album.cue"_s, "REM GENRE Pop\r\nPERFORMER \"\x89\xcc\x8e\xe8\"\r\n"
+                                               "FILE \"album.flac\" WAVE\r\n"
+                                               "  TRACK 01 AUDIO\r\n    TITLE \"\x8e\x6e\x82\xdc\x82\xe8\"\r\n"
+                                               "    INDEX 01 00:00:00\r\n"
+                                               "  TRACK 02 AUDIO\r\n    TITLE \"\x89\x4a\x2f\x90\xb0\x82\xea\"\r\n"
+                                               "    INDEX 00 00:01:00\r\n    INDEX 01 00:01:37\r\n"
+                                               "  TRACK 03 AUDIO\r\n    TITLE \"\x8f\x49\x82\xed\x82\xe8\"\r\n"
+                                               "    INDEX 01 00:02:50\r\n"_ba);
+    dropAnswering({sheet, filePath(u"album.flac"_s)});
+    QCOMPARE(boxes().size(), 1);
+    QCOMPARE(boxes().first().text, u"album.cue　は、Wavデータではありません！"_s);
+
+    QTRY_VERIFY(offerButton()->isVisible());
+    QCOMPARE(offerButton()->accessibleDescription(), offerDescription(2));
+    QTest::mouseClick(offerButton(), Qt::LeftButton);
+    auto* dialog = window().findChild<ConvertDialog*>();
+    QVERIFY(dialog);
+    QTRY_COMPARE(dialogFiles(dialog), (QStringList{u"始まり"_s, u"雨/晴れ"_s, u"終わり"_s}));
+    auto* start = dialog->findChild<QPushButton*>(u"convert"_s);
+    QTRY_VERIFY(start->isEnabled());
+    QTest::mouseClick(start, Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(dialog->isConverting(), false, 60000);
+    dialog->reject();
+    QTRY_VERIFY(!window().findChild<ConvertDialog*>());
+
+    // Cut at whole CD frames (588 samples at 44.1 kHz, 640 at 48 kHz): the pregap ends track 1.
+    QCOMPARE(column(TrackTable::Name), (QStringList{u"01 始まり.wav"_s, u"02 雨／晴れ.wav"_s, u"03 終わり.wav"_s}));
+    // 112, 88 and 100 CD frames at 48 kHz: 71680, 56320 and 64000 sample frames of 4 bytes.
+    QCOMPARE(column(TrackTable::Size), (QStringList{u"286764"_s, u"225324"_s, u"256044"_s}));
+    QCOMPARE(column(TrackTable::Rate), (QStringList{u"48000"_s, u"48000"_s, u"48000"_s}));
 }
 
 #include "tst_convertoffer_window.moc"
