@@ -1,7 +1,10 @@
 // libFuzzer target: any bytes given to the conversion as a file, whole or a span of it, end in a
 // canonical WAV whose header and size agree with the frames reported, or in a reason with nothing
-// left behind; never a crash, a hang or an allocation sized by a header field or a span.
+// left behind; never a crash, a hang or an allocation sized by a header field or a span. Their tags
+// read as numbers in range and a title that names one file.
 #include "convert/convertfile.h"
+#include "convert/trackname.h"
+#include "convert/tracktags.h"
 #include "intake/wavinspection.h"
 
 #include <QDir>
@@ -62,6 +65,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             file.write(reinterpret_cast<const char*>(data), qint64(size)) != qint64(size))
             __builtin_trap();
     }
+    // The tags of the same bytes: numbers in range, and a name from them that stays one file name.
+    const TrackTags tags = readTrackTags(source);
+    if (tags.track < 0 || tags.track > 9999 || tags.disc < 0 || tags.disc > 9999)
+        __builtin_trap();
+    const QString name = taggedBaseName(tags, source);
+    if (name.isEmpty() || name.contains(u'/') || name == QStringLiteral("..") ||
+        name.toUtf8().size() > MaxBaseNameBytes)
+        __builtin_trap();
+    for (const QChar c : name) {
+        if (c.category() == QChar::Other_Control)
+            __builtin_trap();
+    }
+
     // The length picks the target and whether a span of the file is converted rather than all of
     // it, so every input keeps all its bytes for the file.
     const auto target = static_cast<DvdTarget>(size % 3);

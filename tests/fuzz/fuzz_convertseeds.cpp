@@ -34,6 +34,12 @@ int main(int argc, char* argv[])
                         tone(64, seed.channels, seed.rate)))
             return 1;
     }
+    // Tagged files, so the tag reading is fuzzed from its fields: Vorbis comments and a WAV's INFO list.
+    const AudioTags tags{"\xe6\x9b\xb2/\x01Title", "Album", "3/12"};
+    if (!writeAudio(dir.filePath(QStringLiteral("tagged16-44k.flac")), flacType(16), 44100, 2, tone(64, 2, 44100),
+                    tags) ||
+        !writeAudio(dir.filePath(QStringLiteral("tagged16-48k.wav")), wavType(16), 48000, 2, tone(64, 2, 48000), tags))
+        return 1;
     // A FLAC written to a pipe: STREAMINFO's total samples left at 0.
     QFile flac(dir.filePath(QStringLiteral("flac16-44k.flac")));
     if (!flac.open(QIODevice::ReadOnly))
