@@ -39,15 +39,7 @@ class TstConvertFaults : public QObject
     Q_OBJECT
 
 private:
-    QTemporaryDir m_dir;
-    int m_case = 0;
-
-    QString caseDir()
-    {
-        const QString dir = m_dir.filePath(QStringLiteral("case%1").arg(++m_case));
-        QDir().mkpath(dir);
-        return dir;
-    }
+    CaseFolders m_dir;
 
 private slots:
     void initTestCase()
@@ -77,7 +69,7 @@ private slots:
     {
         QFETCH(qint32, rate);
         QFETCH(bool, converts);
-        const QString dir = caseDir();
+        const QString dir = m_dir.next();
         const QString source = dir + QStringLiteral("/odd.wav");
         QVERIFY(writeFile(source, monoAtRate(rate)));
         const QString out = dir + QStringLiteral("/DVD");
@@ -120,7 +112,7 @@ private slots:
         QFETCH(qint32, rate);
         QFETCH(qint64, frames);
         QFETCH(int, target);
-        const QString dir = caseDir();
+        const QString dir = m_dir.next();
         const QString known = dir + QStringLiteral("/known.flac");
         QVERIFY(writeAudio(known, flacType(bits), rate, 2, tone(frames, 2, rate)));
         const QString unknown = dir + QStringLiteral("/unknown.flac");
@@ -150,7 +142,7 @@ private slots:
         QFETCH(bool, converts);
         // Memory is the cheapest place to write 2 GB, where the machine has a memory file system.
         QTemporaryDir shm(QStringLiteral("/dev/shm/tremvale-XXXXXX"));
-        const QString dir = shm.isValid() ? shm.path() : caseDir();
+        const QString dir = shm.isValid() ? shm.path() : m_dir.next();
         const QString source = dir + QStringLiteral("/long.wav");
         // 16/48 stereo, kept byte for byte: 4 bytes a frame, so the limit falls between two frames.
         WavShape shape = pcmShape(16, 48000, 2, dataBytes);
@@ -182,7 +174,7 @@ private slots:
     void namesUnderContention()
     {
         QFETCH(int, target);
-        const QString dir = caseDir();
+        const QString dir = m_dir.next();
         const QString source = dir + QStringLiteral("/song.wav");
         QVERIFY(writeAudio(source, wavType(16), 48000, 2, tone(480, 2, 48000)));
         constexpr int Rounds = 40;
@@ -240,7 +232,7 @@ private slots:
     void impossibleChunks()
     {
         QFETCH(QByteArray, bytes);
-        const QString dir = caseDir();
+        const QString dir = m_dir.next();
         const QString source = dir + QStringLiteral("/broken.wav");
         QVERIFY(writeFile(source, bytes));
         const ConvertResult result = convertFile({source, dir + QStringLiteral("/DVD"), DvdTarget::Pcm24_48});
@@ -265,7 +257,7 @@ private slots:
     {
         QFETCH(bool, outOfMemory);
         QFETCH(QString, reason);
-        const QString dir = caseDir();
+        const QString dir = m_dir.next();
         const QString source = dir + QStringLiteral("/song.wav");
         QVERIFY(writeAudio(source, wavType(16), 44100, 2, tone(200000, 2, 44100)));
         const QString out = dir + QStringLiteral("/DVD");
@@ -295,7 +287,7 @@ private slots:
     {
         QFETCH(bool, stop);
         QFETCH(bool, folderExisted);
-        const QString dir = caseDir();
+        const QString dir = m_dir.next();
         const QString source = dir + QStringLiteral("/song.flac");
         // A FLAC cut short announces more frames than it holds: it fails once writing has begun.
         QVERIFY(writeAudio(source, flacType(16), 44100, 2, tone(200000, 2, 44100)));

@@ -13,7 +13,6 @@
 #include <QDir>
 #include <QFile>
 #include <QLocale>
-#include <QTemporaryDir>
 #include <QtEndian>
 #include <QtTest>
 
@@ -76,16 +75,7 @@ class TstConvertFile : public QObject
     Q_OBJECT
 
 private:
-    QTemporaryDir m_dir;
-    int m_case = 0;
-
-    // A fresh folder for each case, so a case sees only its own files.
-    QString caseDir()
-    {
-        const QString dir = m_dir.filePath(QStringLiteral("case%1").arg(++m_case));
-        QDir().mkpath(dir);
-        return dir;
-    }
+    CaseFolders m_dir;
 
 private slots:
     void initTestCase()
@@ -124,7 +114,7 @@ private slots:
         QFETCH(qint64, expectedFrames);
         QFETCH(double, maxResidualDb);
 
-        const QString dir = caseDir();
+        const QString dir = m_dir.next();
         const QString source = dir + QStringLiteral("/tone.wav");
         QVERIFY(writeAudio(source, wavType(24), inRate, 2, tone(frames, 2, inRate)));
         const ConvertResult result = convertFile({source, dir + QStringLiteral("/DVD"), DvdTarget(target)});
@@ -146,7 +136,7 @@ private slots:
     // The same seed gives the same dither, so a conversion repeats bit for bit; another seed differs.
     void ditherRepeats()
     {
-        const QString dir = caseDir();
+        const QString dir = m_dir.next();
         const QString source = dir + QStringLiteral("/tone.wav");
         QVERIFY(writeAudio(source, wavType(24), 44100, 2, tone(4410, 2, 44100)));
         const ConvertResult first = convertFile({source, dir, DvdTarget::Pcm16_48, 7});
@@ -197,7 +187,7 @@ private slots:
         QFETCH(QString, formatFound);
         QFETCH(double, maxResidualDb);
 
-        const QString dir = caseDir();
+        const QString dir = m_dir.next();
         const QString source = dir + QStringLiteral("/in.audio");
         const qint64 frames = rate / 4;
         QVERIFY(writeAudio(source, type, rate, 2, tone(frames, 2, rate)));
@@ -254,7 +244,7 @@ private slots:
         QFETCH(QByteArray, expected);
         QFETCH(int, target);
 
-        const QString dir = caseDir();
+        const QString dir = m_dir.next();
         const QString path = dir + QStringLiteral("/in.wav");
         QVERIFY(writeFile(path, source));
         const ConvertResult result = convertFile({path, dir + QStringLiteral("/out"), DvdTarget(target)});
@@ -265,7 +255,7 @@ private slots:
 
     void clipping()
     {
-        const QString dir = caseDir();
+        const QString dir = m_dir.next();
         const QString source = dir + QStringLiteral("/hot.wav");
         std::vector<double> samples(200, 0.25);
         for (int i = 0; i < 10; ++i)
@@ -320,7 +310,7 @@ private slots:
         QFETCH(int, target);
         QFETCH(QString, reason);
 
-        const QString dir = caseDir();
+        const QString dir = m_dir.next();
         QVERIFY(writeAudio(dir + QStringLiteral("/six96.wav"), wavType(24), 96000, 6, tone(960, 6, 96000)));
         QVERIFY(writeFile(dir + QStringLiteral("/notes.wav"), "RIFF but not really audio\n"));
         // Sparse: only the header is on disk.
@@ -338,7 +328,7 @@ private slots:
     // A taken name gets " (2)", " (3)", ...: an existing file and the source itself are never replaced.
     void nameCollision()
     {
-        const QString dir = caseDir();
+        const QString dir = m_dir.next();
         const QString source = dir + QStringLiteral("/song.wav");
         const QByteArray samples = pcmToneBytes(480, 2, 48000, 24);
         const QByteArray sourceBytes = extensibleHead(24, 48000, 2, qint32(samples.size())) + samples;
@@ -372,7 +362,7 @@ private slots:
 
     void outputFolderUnwritable()
     {
-        const QString dir = caseDir();
+        const QString dir = m_dir.next();
         const QString source = dir + QStringLiteral("/song.wav");
         QVERIFY(writeAudio(source, wavType(16), 44100, 2, tone(441, 2, 44100)));
         // A file where the folder should be: the folder can neither be made nor written.
@@ -405,7 +395,7 @@ private slots:
         QFETCH(int, target);
         QFETCH(bool, beforeStart);
 
-        const QString dir = caseDir();
+        const QString dir = m_dir.next();
         const QString in = dir + QStringLiteral("/in");
         QVERIFY(QDir().mkpath(in));
         // Three blocks of 64k frames, so a stop after the first still has work to cut short.
@@ -452,7 +442,7 @@ private slots:
         QFETCH(QString, rate);
         QFETCH(int, formatCode);
 
-        const QString dir = caseDir();
+        const QString dir = m_dir.next();
         const QString source = dir + QStringLiteral("/cd.wav");
         // 1.5 s of a CD rip: 66150 frames at 44.1 kHz.
         QVERIFY(writeAudio(source, wavType(16), 44100, 2, tone(66150, 2, 44100)));

@@ -11,7 +11,6 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QLocale>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <cmath>
@@ -121,20 +120,12 @@ class TstConvertSpan : public QObject
     Q_OBJECT
 
 private:
-    QTemporaryDir m_dir;
-    int m_case = 0;
-
-    QString caseDir()
-    {
-        const QString dir = m_dir.filePath(u"case%1"_s.arg(++m_case));
-        QDir().mkpath(dir);
-        return dir;
-    }
+    CaseFolders m_dir;
 
     // The conversion of a file the test cuts out of an image, holding just these samples.
     QByteArray convertedCut(const Image& image, const std::vector<double>& cut, int target)
     {
-        const QString dir = caseDir();
+        const QString dir = m_dir.next();
         const QString path = dir + u"/cut.wav"_s;
         if (!writeAudio(path, wavType(image.bits), image.rate, 2, cut))
             return "<not written>";
@@ -239,7 +230,7 @@ void TstConvertSpan::cueTracks()
     QFETCH(qint64, leftOut);
     QFETCH(QStringList, names);
 
-    const QString dir = caseDir();
+    const QString dir = m_dir.next();
     QHash<QString, Image> byName;
     std::vector<double> expected; // the images from track 1's INDEX 01 on, each further image whole
     quint64 seed = 1;
@@ -377,7 +368,7 @@ void TstConvertSpan::spanEdges()
     QFETCH(int, outcome);
     QFETCH(QString, reason);
 
-    const QString dir = caseDir();
+    const QString dir = m_dir.next();
     const QString name = kind.startsWith(u"wav"_s) ? u"source.wav"_s : u"source.flac"_s;
     const std::optional<Image> image = makeImage(dir, u"%1|%2|%3|10007"_s.arg(name, kind).arg(rate), 7);
     QVERIFY(image);
@@ -428,7 +419,7 @@ void TstConvertSpan::stopInSpan()
     QFETCH(int, target);
     QFETCH(bool, beforeStart);
 
-    const QString dir = caseDir();
+    const QString dir = m_dir.next();
     const std::optional<Image> image = makeImage(dir, layout, 3);
     QVERIFY(image);
     std::stop_source stop;
@@ -460,7 +451,7 @@ void TstConvertSpan::progressOverSpan()
     // Two thirds of the file from its middle: measured over the file, the last block would report 2/3.
     QFETCH(QString, layout);
     QFETCH(int, target);
-    const QString dir = caseDir();
+    const QString dir = m_dir.next();
     const std::optional<Image> image = makeImage(dir, layout, 4);
     QVERIFY(image);
     QList<double> fractions;
@@ -497,7 +488,7 @@ void TstConvertSpan::outputNames()
 {
     QFETCH(QString, baseName);
     QFETCH(QString, expected);
-    const QString dir = caseDir();
+    const QString dir = m_dir.next();
     const std::optional<Image> image = makeImage(dir, u"source.wav|wav16|48000|4801"_s, 5);
     QVERIFY(image);
     const QString out = dir + u"/DVD"_s;

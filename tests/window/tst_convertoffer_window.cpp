@@ -58,6 +58,8 @@ private:
     QStringList dialogFiles(ConvertDialog* dialog) const;
     // Drops paths with a message box answered, if one shows.
     void dropAnswering(const QStringList& paths);
+    // Presses the offer, waits for the dialog to list listed, converts them all and closes it.
+    void convertOffered(const QStringList& listed);
 };
 
 void TstConvertOfferWindow::waitForOffer() const
@@ -104,6 +106,20 @@ void TstConvertOfferWindow::dropAnswering(const QStringList& paths)
     // The window is active again once the box has gone, as it is for the user, so keys reach it.
     window().activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&window()));
+}
+
+void TstConvertOfferWindow::convertOffered(const QStringList& listed)
+{
+    QTest::mouseClick(offerButton(), Qt::LeftButton);
+    auto* dialog = window().findChild<ConvertDialog*>();
+    QVERIFY(dialog);
+    QTRY_COMPARE(dialogFiles(dialog), listed);
+    auto* start = dialog->findChild<QPushButton*>(u"convert"_s);
+    QTRY_VERIFY(start->isEnabled());
+    QTest::mouseClick(start, Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(dialog->isConverting(), false, 60000);
+    dialog->reject();
+    QTRY_VERIFY(!window().findChild<ConvertDialog*>());
 }
 
 void TstConvertOfferWindow::offerOpensConversionWithDropOrder()
@@ -336,17 +352,10 @@ void TstConvertOfferWindow::titledCopiesJoinTheTable()
 
     QTRY_VERIFY(offerButton()->isVisible());
     QCOMPARE(offerButton()->accessibleDescription(), offerDescription(int(files.size())));
-    QTest::mouseClick(offerButton(), Qt::LeftButton);
-    auto* dialog = window().findChild<ConvertDialog*>();
-    QVERIFY(dialog);
     // Listed in track order once every file has been read.
-    QTRY_COMPARE(dialogFiles(dialog), listed);
-    auto* start = dialog->findChild<QPushButton*>(u"convert"_s);
-    QTRY_VERIFY(start->isEnabled());
-    QTest::mouseClick(start, Qt::LeftButton);
-    QTRY_COMPARE_WITH_TIMEOUT(dialog->isConverting(), false, 60000);
-    dialog->reject();
-    QTRY_VERIFY(!window().findChild<ConvertDialog*>());
+    convertOffered(listed);
+    if (QTest::currentTestFailed())
+        return;
 
     // The copies joined the table under their titles, in track order, and make a disc's set.
     QStringList names;
@@ -381,16 +390,9 @@ void TstConvertOfferWindow::cueImageBecomesTracks()
 
     QTRY_VERIFY(offerButton()->isVisible());
     QCOMPARE(offerButton()->accessibleDescription(), offerDescription(2));
-    QTest::mouseClick(offerButton(), Qt::LeftButton);
-    auto* dialog = window().findChild<ConvertDialog*>();
-    QVERIFY(dialog);
-    QTRY_COMPARE(dialogFiles(dialog), (QStringList{u"始まり"_s, u"雨/晴れ"_s, u"終わり"_s}));
-    auto* start = dialog->findChild<QPushButton*>(u"convert"_s);
-    QTRY_VERIFY(start->isEnabled());
-    QTest::mouseClick(start, Qt::LeftButton);
-    QTRY_COMPARE_WITH_TIMEOUT(dialog->isConverting(), false, 60000);
-    dialog->reject();
-    QTRY_VERIFY(!window().findChild<ConvertDialog*>());
+    convertOffered({u"始まり"_s, u"雨/晴れ"_s, u"終わり"_s});
+    if (QTest::currentTestFailed())
+        return;
 
     // Cut at whole CD frames (588 samples at 44.1 kHz, 640 at 48 kHz): the pregap ends track 1.
     QCOMPARE(column(TrackTable::Name), (QStringList{u"01 始まり.wav"_s, u"02 雨／晴れ.wav"_s, u"03 終わり.wav"_s}));
