@@ -8,34 +8,15 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
-#include <QMetaObject>
 #include <QTimer>
 
 #include <algorithm>
-#include <mutex>
-#include <system_error>
-#include <thread>
-
-// Where a probe's thread delivers its answer. The list clears it when it goes, under the mutex, so
-// an answer arriving later finds nobody and a thread never touches a list that is gone.
-struct ConversionList::ProbeMailbox
-{
-    std::mutex mutex;
-    ConversionList* list = nullptr;
-};
 
 ConversionList::ConversionList(Probe probe, QObject* parent)
-    : QAbstractTableModel(parent), m_probe(std::move(probe)), m_mailbox(std::make_shared<ProbeMailbox>()),
-      m_target(startTarget(SourceFormat()))
-{
-    m_mailbox->list = this;
-}
+    : QAbstractTableModel(parent), m_probe(std::move(probe)), m_target(startTarget(SourceFormat())), m_calls(this)
+{}
 
-ConversionList::~ConversionList()
-{
-    const std::lock_guard lock(m_mailbox->mutex);
-    m_mailbox->list = nullptr;
-}
+ConversionList::~ConversionList() = default;
 
 int ConversionList::rowCount(const QModelIndex& parent) const
 {
@@ -178,34 +159,25 @@ void ConversionList::addFiles(const QStringList& paths)
     }
 }
 
-// The probe runs on a thread of its own that nobody waits for: the decoding library can loop on a
-// hostile file, and neither the window nor quitting the program may wait for that. The timer marks
-// the row when the answer is late; an answer after that is ignored.
+// The probe is a detached call: nobody waits for it. The timer marks the row when the answer is late
+// (or never comes, when no thread could be had); an answer after that is ignored. A file the probe
+// cannot cope with is one it cannot read.
 void ConversionList::startProbe(const Row& row)
 {
     const quint64 id = row.id;
-    try {
-        std::thread([mailbox = m_mailbox, probe = m_probe, path = QDir::fromNativeSeparators(row.source.path), id] {
+    m_calls.run(
+        [probe = m_probe, path = QDir::fromNativeSeparators(row.source.path)] {
             ProbeAnswer answer;
-            try {
-                if (isCueSheetPath(path)) {
-                    answer.sheet = loadCueSheet(path);
-                } else {
-                    answer.format = probe(path);
-                    if (answer.format)
-                        answer.tags = readTrackTags(path);
-                }
-            } catch (...) {
-                answer = {}; // a file the probe cannot cope with is one it cannot read
+            if (isCueSheetPath(path)) {
+                answer.sheet = loadCueSheet(path);
+            } else {
+                answer.format = probe(path);
+                if (answer.format)
+                    answer.tags = readTrackTags(path);
             }
-            const std::lock_guard lock(mailbox->mutex);
-            if (ConversionList* list = mailbox->list)
-                QMetaObject::invokeMethod(
-                    list, [list, id, answer] { list->probeAnswered(id, answer); }, Qt::QueuedConnection);
-        }).detach();
-    } catch (const std::system_error&) {
-        // No thread to be had: the timer below marks the row as not answering.
-    }
+            return answer;
+        },
+        [this, id](const ProbeAnswer& answer) { probeAnswered(id, answer); }, ProbeAnswer{});
     QTimer::singleShot(m_probeTimeout, this, [this, id] { probeTimedOut(id); });
 }
 

@@ -6,6 +6,7 @@
 #include "audiosource.h"
 #include "convertfile.h"
 #include "cuesheet.h"
+#include "detachedcalls.h"
 #include "dvdtarget.h"
 #include "sourceformat.h"
 #include "tracktags.h"
@@ -143,7 +144,6 @@ private:
         bool done() const { return result && result->succeeded(); }
         bool tried() const { return result.has_value(); }
     };
-    struct ProbeMailbox;
     // What reading an added file found: a sheet's tracks, or a file's format and tags.
     struct ProbeAnswer
     {
@@ -169,7 +169,6 @@ private:
 
     Probe m_probe;
     std::chrono::milliseconds m_probeTimeout = DefaultProbeTimeout;
-    std::shared_ptr<ProbeMailbox> m_mailbox;
     QList<TableSource> m_table;
     QList<Row> m_rows;
     QList<quint64> m_runRows;       // the row each job of the current run converts
@@ -180,4 +179,6 @@ private:
     DvdTarget m_target;
     bool m_targetSettled = false; // chosen by the user, or used by a run: no file moves it any more
     bool m_running = false;
+    // Last, so it is the first member to go: answers still on their way find nobody.
+    DetachedCalls m_calls;
 };

@@ -7,30 +7,10 @@
 #include <QTimer>
 
 #include <algorithm>
-#include <mutex>
-#include <optional>
-#include <system_error>
-#include <thread>
 
-// Where a probe's thread delivers its answer. The offer clears it when it goes, under the mutex, so
-// an answer arriving later finds nobody and a thread never touches an offer that is gone.
-struct ConvertOffer::ProbeMailbox
-{
-    std::mutex mutex;
-    ConvertOffer* offer = nullptr;
-};
+ConvertOffer::ConvertOffer(Probe probe, QObject* parent) : QObject(parent), m_probe(std::move(probe)), m_calls(this) {}
 
-ConvertOffer::ConvertOffer(Probe probe, QObject* parent)
-    : QObject(parent), m_probe(std::move(probe)), m_mailbox(std::make_shared<ProbeMailbox>())
-{
-    m_mailbox->offer = this;
-}
-
-ConvertOffer::~ConvertOffer()
-{
-    const std::lock_guard lock(m_mailbox->mutex);
-    m_mailbox->offer = nullptr;
-}
+ConvertOffer::~ConvertOffer() = default;
 
 void ConvertOffer::start(const QStringList& leftOver)
 {
@@ -58,30 +38,15 @@ void ConvertOffer::startProbes()
     }
 }
 
-// The probe runs on a thread of its own that nobody waits for: the decoding library can loop on a
-// hostile file, and neither the window nor quitting the program may wait for that. The timer gives
-// up on the file when the answer is late, and frees its place for the next file; an answer after
-// that is ignored.
+// The probe is a detached call: nobody waits for it. The timer gives up on the file when the answer
+// is late (or never comes, when no thread could be had), and frees its place for the next file; an
+// answer after that is ignored. A file the probe cannot cope with is one it cannot read.
 void ConvertOffer::startProbe(qsizetype index)
 {
     m_verdicts[index] = Verdict::Reading;
     ++m_reading;
-    try {
-        std::thread([mailbox = m_mailbox, probe = m_probe, path = m_paths.at(index), index] {
-            bool readable = false;
-            try {
-                readable = probe(path).has_value();
-            } catch (...) {
-                readable = false; // a file the probe cannot cope with is one it cannot read
-            }
-            const std::lock_guard lock(mailbox->mutex);
-            if (ConvertOffer* offer = mailbox->offer)
-                QMetaObject::invokeMethod(
-                    offer, [offer, index, readable] { offer->settle(index, readable); }, Qt::QueuedConnection);
-        }).detach();
-    } catch (const std::system_error&) {
-        // No thread to be had: the timer below gives up on the file.
-    }
+    m_calls.run([probe = m_probe, path = m_paths.at(index)] { return probe(path).has_value(); },
+                [this, index](bool readable) { settle(index, readable); }, false);
     QTimer::singleShot(m_probeTimeout, this, [this, index] { settle(index, false); });
 }
 

@@ -4,6 +4,7 @@
 
 #include "audiosource.h"
 #include "conversionlist.h"
+#include "detachedcalls.h"
 
 #include <QList>
 #include <QObject>
@@ -11,7 +12,6 @@
 #include <QStringList>
 
 #include <chrono>
-#include <memory>
 
 class ConvertOffer : public QObject
 {
@@ -48,7 +48,6 @@ private:
         Convertible,
         NotConvertible, // unreadable, or the probe did not answer in time
     };
-    struct ProbeMailbox;
 
     void startProbes();
     void startProbe(qsizetype index);
@@ -57,11 +56,12 @@ private:
 
     Probe m_probe;
     std::chrono::milliseconds m_probeTimeout = ConversionList::DefaultProbeTimeout;
-    std::shared_ptr<ProbeMailbox> m_mailbox;
     QStringList m_paths;
     QList<Verdict> m_verdicts;
     qsizetype m_nextToRead = 0;
     int m_reading = 0;
     bool m_started = false;
     bool m_answered = false;
+    // Last, so it is the first member to go: answers still on their way find nobody.
+    DetachedCalls m_calls;
 };
