@@ -1,6 +1,7 @@
 // Reading tags through the decoding library (and libFLAC for the disc number) and ordering by them.
 #include "tracktags.h"
 
+#include "chunkwalk.h"
 #include "textdecoding.h"
 #include "trackname.h"
 
@@ -58,7 +59,13 @@ int flacDiscNumber(const QByteArray& path)
 TrackTags readTrackTags(const QString& path)
 {
     TrackTags tags;
+    // The same walk as before a probe or a conversion: a file that would hang the decoding
+    // library's open is not given to it, and has no tags.
+    if (walkChunks(path) == ChunkWalk::Impossible)
+        return tags;
     const QByteArray encoded = QFile::encodeName(path);
+    if (encoded.isEmpty() || encoded.contains('\0'))
+        return tags;
     SF_INFO info{};
     const std::unique_ptr<SNDFILE, SndfileCloser> file(sf_open(encoded.constData(), SFM_READ, &info));
     if (!file)

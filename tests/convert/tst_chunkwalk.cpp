@@ -66,6 +66,8 @@ private slots:
         QTest::newRow("unknown chunk of size 2^32-1") << withChunks({chunkHeader("junk", -1)}) << ChunkWalk::Impossible;
         QTest::newRow("INFO sub-chunk of size 2^32-1")
             << withChunks({chunk("LIST", "INFO" + chunkHeader("INAM", -1) + "tone")}) << ChunkWalk::Impossible;
+        QTest::newRow("unknown INFO sub-chunk of size 2^32-8 (pointing back at itself)")
+            << withChunks({chunk("LIST", "INFO" + chunkHeader("junk", -8) + "tone")}) << ChunkWalk::Impossible;
         QTest::newRow("INFO sub-chunk one byte past its LIST")
             << withChunks({chunk("LIST", "INFO" + chunkHeader("INAM", 5) + "tone")}) << ChunkWalk::Impossible;
         QTest::newRow("INFO sub-chunks that fit")

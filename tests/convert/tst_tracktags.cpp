@@ -150,6 +150,14 @@ void TstTrackTags::unreadable()
     QCOMPARE(::readTrackTags(text), TrackTags());
     QCOMPARE(::readTrackTags(dir.filePath(u"missing.flac"_s)), TrackTags());
     QCOMPARE(::readTrackTags(dir.path()), TrackTags());
+
+    // An unknown INFO entry of size 2^32-8 sends the decoding library's open back to the entry
+    // itself for ever; like a conversion, the tag reading never gives it such a file.
+    WavShape shape = pcmShape(16, 48000, 2, 64);
+    shape.chunksBeforeData = {chunk("LIST", "INFO" + chunkHeader("junk", -8) + "Title")};
+    const QString hostile = dir.filePath(u"hostile.wav"_s);
+    QVERIFY(writeWav(hostile, shape));
+    QCOMPARE(::readTrackTags(hostile), TrackTags());
 }
 
 void TstTrackTags::taggedBaseName_data()
