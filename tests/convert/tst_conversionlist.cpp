@@ -4,6 +4,7 @@
 #include "convert/conversionlist.h"
 
 #include "audiofixture.h"
+#include "probegate.h"
 #include "wavbuilder.h"
 
 #include <QAbstractItemModelTester>
@@ -12,10 +13,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <atomic>
-#include <condition_variable>
 #include <memory>
-#include <mutex>
 
 using namespace Qt::StringLiterals;
 
@@ -24,33 +22,12 @@ namespace {
 // Stands in for the decoding library. A file's name says what it holds: "a_24_96000.wav" is 24-bit
 // 96 kHz stereo, "f_32f_44100.wav" 32-bit float; a name without them is not audio; a name starting
 // with "hang" is read until the gate opens, and is then not audio either.
-struct ProbeGate
-{
-    std::mutex mutex;
-    std::condition_variable opened;
-    bool open = false;
-    std::atomic<int> blocked = 0;
-    std::atomic<int> released = 0;
-
-    void release()
-    {
-        {
-            const std::lock_guard lock(mutex);
-            open = true;
-        }
-        opened.notify_all();
-    }
-};
-
 ConversionList::Probe fakeProbe(const std::shared_ptr<ProbeGate>& gate)
 {
     return [gate](const QString& path) -> std::optional<SourceFormat> {
         const QString name = QFileInfo(path).completeBaseName();
         if (name.startsWith(u"hang"_s)) {
-            ++gate->blocked;
-            std::unique_lock lock(gate->mutex);
-            gate->opened.wait(lock, [&] { return gate->open; });
-            ++gate->released;
+            gate->pass();
             return std::nullopt;
         }
         const QStringList parts = name.split(u'_');

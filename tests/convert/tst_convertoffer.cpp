@@ -5,6 +5,7 @@
 #include "convert/cuesheet.h"
 
 #include "audiofixture.h"
+#include "probegate.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -16,9 +17,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <memory>
-#include <mutex>
 #include <stdexcept>
 #include <thread>
 
@@ -30,32 +29,19 @@ namespace {
 // Long enough for a busy machine to start a thread, short enough to wait for in a test.
 constexpr auto ShortTimeout = 1000ms;
 
+// The gate and what the stand-in notes: every path it read and how many were read at once.
+struct OfferGate : ProbeGate
+{
+    QStringList read; // under the mutex
+    std::atomic<int> running = 0;
+    std::atomic<int> mostAtOnce = 0;
+};
+
 // Stands in for the decoding library; a file's name says how it is read. "junk..." is not audio;
 // "throw..." makes the probe throw; "hang..." is read until the gate opens and is then audio (an
 // answer that comes too late must still not count); "slow..." takes a while, then is audio; any
 // other name is audio. Every path read is noted, and how many were being read at once.
-struct ProbeGate
-{
-    std::mutex mutex;
-    std::condition_variable opened;
-    bool open = false;
-    QStringList read;
-    std::atomic<int> blocked = 0;
-    std::atomic<int> released = 0;
-    std::atomic<int> running = 0;
-    std::atomic<int> mostAtOnce = 0;
-
-    void release()
-    {
-        {
-            const std::lock_guard lock(mutex);
-            open = true;
-        }
-        opened.notify_all();
-    }
-};
-
-ConvertOffer::Probe fakeProbe(const std::shared_ptr<ProbeGate>& gate)
+ConvertOffer::Probe fakeProbe(const std::shared_ptr<OfferGate>& gate)
 {
     return [gate](const QString& path) -> std::optional<SourceFormat> {
         const int now = ++gate->running;
@@ -78,10 +64,7 @@ ConvertOffer::Probe fakeProbe(const std::shared_ptr<ProbeGate>& gate)
         if (name.startsWith(u"throw"_s))
             throw std::runtime_error("the library gave up");
         if (name.startsWith(u"hang"_s)) {
-            ++gate->blocked;
-            std::unique_lock lock(gate->mutex);
-            gate->opened.wait(lock, [&] { return gate->open; });
-            ++gate->released;
+            gate->pass();
         }
         if (name.startsWith(u"slow"_s))
             std::this_thread::sleep_for(50ms);
@@ -129,12 +112,12 @@ private slots:
     void goesWhileAProbeIsStuck();
 
 private:
-    std::shared_ptr<ProbeGate> m_gate;
+    std::shared_ptr<OfferGate> m_gate;
 };
 
 void TstConvertOffer::init()
 {
-    m_gate = std::make_shared<ProbeGate>();
+    m_gate = std::make_shared<OfferGate>();
 }
 
 void TstConvertOffer::cleanup()

@@ -1,6 +1,7 @@
 // The conversion as the user meets it: the action in the lists' context menu, the dialog it opens,
 // a CD rip converted and put in its row's place, Create then enabled; a stopped conversion leaves nothing;
 // a file whose reading never ends leaves the dialog usable.
+#include "probegate.h"
 #include "windowfixture.h"
 
 #include "intake/trackrow.h"
@@ -18,9 +19,7 @@
 #include <QTreeView>
 #include <QtTest>
 
-#include <condition_variable>
 #include <memory>
-#include <mutex>
 
 using namespace Qt::StringLiterals;
 
@@ -288,18 +287,11 @@ void TstConvertDialog::controlsNamedForScreenReaders()
 void TstConvertDialog::stuckFileLeavesDialogUsable()
 {
     // Stands in for a file on which the decoding library never returns: read until the gate opens.
-    struct Gate
-    {
-        std::mutex mutex;
-        std::condition_variable opened;
-        bool open = false;
-    };
-    const auto gate = std::make_shared<Gate>();
+    const auto gate = std::make_shared<ProbeGate>();
     const auto probe = [gate](const QString& path) -> std::optional<SourceFormat> {
         if (!path.endsWith(u"stuck.wav"_s))
             return probeFile(path);
-        std::unique_lock lock(gate->mutex);
-        gate->opened.wait(lock, [&] { return gate->open; });
+        gate->pass();
         return std::nullopt;
     };
     const QString rip = cdRip(u"rip.wav"_s, 4410);
@@ -333,11 +325,7 @@ void TstConvertDialog::stuckFileLeavesDialogUsable()
     // Closing and deleting the dialog does not wait for the stuck reading, which ends later.
     QTest::mouseClick(control<QPushButton>(dialog, "close"), Qt::LeftButton);
     delete dialog;
-    {
-        const std::lock_guard lock(gate->mutex);
-        gate->open = true;
-    }
-    gate->opened.notify_all();
+    gate->release();
 }
 
 QTEST_MAIN(TstConvertDialog)
