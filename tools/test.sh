@@ -31,10 +31,10 @@ echo "== fuzz the WAV inspection, the seconds arithmetic, the conversion, the cu
 tools/fuzz.sh 10000000
 
 # One closing line for the whole run: the test programs of both builds, the package check and the
-# five fuzz runs.
+# six fuzz runs.
 passed=0
 for log in build-test/ctest.log build-asan/ctest.log; do
     count=$(sed -n 's/.*tests passed, 0 tests failed out of \([0-9]*\).*/\1/p' "$log")
     passed=$((passed + count))
 done
-echo "$((passed + 6)) passed, 0 failed"
+echo "$((passed + 7)) passed, 0 failed"
