@@ -182,6 +182,9 @@ private:
 
     std::unique_ptr<QTemporaryDir> m_dir;
     QByteArray m_path;
+    // The disc the self-check rows damage copies of, and its plan.
+    std::unique_ptr<QTemporaryDir> m_selfCheckDir;
+    std::optional<DiscPlan> m_selfCheckPlan;
 };
 
 void TstDiscRunner::initTestCase()
@@ -842,14 +845,24 @@ void TstDiscRunner::selfCheckCatchesChanges()
     QFETCH(Damage, damage);
     QFETCH(QString, found);
 
-    const NoiseTracks tracks = writeNoiseTracks(m_dir->path(), 16, 48000, 2, {24017, 16803});
-    DiscJob job;
-    job.sources = tracks.sources;
-    job.outputFolder = m_dir->filePath(u"DVD-Video"_s);
-    job.makeIso = false;
-    const RunOutcome run = runDisc(job);
-    QVERIFY2(run.result.outcome == DiscResult::Outcome::Made, qPrintable(run.result.text));
-    const QString videoTs = m_dir->filePath(u"DVD-Video/VIDEO_TS"_s);
+    // One disc for all rows, made by the first; each row damages a copy of its VIDEO_TS.
+    if (!m_selfCheckPlan) {
+        m_selfCheckDir = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_selfCheckDir->isValid());
+        const NoiseTracks tracks = writeNoiseTracks(m_selfCheckDir->path(), 16, 48000, 2, {24017, 16803});
+        DiscJob job;
+        job.sources = tracks.sources;
+        job.outputFolder = m_selfCheckDir->filePath(u"DVD-Video"_s);
+        job.makeIso = false;
+        const RunOutcome run = runDisc(job);
+        QVERIFY2(run.result.outcome == DiscResult::Outcome::Made, qPrintable(run.result.text));
+        m_selfCheckPlan = run.plan;
+    }
+    const QString made = m_selfCheckDir->filePath(u"DVD-Video/VIDEO_TS"_s);
+    const QString videoTs = m_dir->filePath(u"VIDEO_TS"_s);
+    QVERIFY(QDir().mkpath(videoTs));
+    for (const QString& name : QDir(made).entryList(QDir::Files))
+        QVERIFY(QFile::copy(QDir(made).filePath(name), QDir(videoTs).filePath(name)));
     const QString vob = QDir(videoTs).filePath(u"VTS_01_1.VOB"_s);
     const QString ifo = QDir(videoTs).filePath(u"VTS_01_0.IFO"_s);
 
@@ -940,8 +953,8 @@ void TstDiscRunner::selfCheckCatchesChanges()
     file.write(bytes);
     file.close();
 
-    const QString problem = verifyDisc(*run.plan, videoTs);
-    const qint64 planned = run.plan->lpcmBytes();
+    const QString problem = verifyDisc(*m_selfCheckPlan, videoTs);
+    const qint64 planned = m_selfCheckPlan->lpcmBytes();
     const qint64 at = damage == Damage::LastPack ? payloadBefore : offset;
     QCOMPARE(problem, QString(found).replace(u"%1"_s, QString::number(at)).replace(u"%2"_s, QString::number(planned)));
 }
