@@ -72,6 +72,7 @@ TrackTags readTrackTags(const QString& path)
         return tags;
     tags.title = tagText(sf_get_string(file.get(), SF_STR_TITLE));
     tags.album = tagText(sf_get_string(file.get(), SF_STR_ALBUM));
+    tags.artist = tagText(sf_get_string(file.get(), SF_STR_ARTIST));
     tags.track = tagNumber(tagText(sf_get_string(file.get(), SF_STR_TRACKNUMBER)));
     if ((info.format & SF_FORMAT_TYPEMASK) == SF_FORMAT_FLAC)
         tags.disc = flacDiscNumber(encoded);

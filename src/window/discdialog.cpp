@@ -3,11 +3,15 @@
 #include "discpicture.h"
 #include "window/texts.h"
 
+#include "convert/tracktags.h"
+#include "disc/disctools.h"
+#include "disc/timeleft.h"
 #include "intake/advisory.h"
 #include "table/tracktable.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -20,11 +24,15 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStandardPaths>
+#include <QUrl>
 #include <QVBoxLayout>
 
 namespace {
 
 constexpr int ProgressSteps = 1000;
+// The step line's clock: a second, so the line never stands still for two.
+constexpr int TickMs = 1000;
 
 } // namespace
 
@@ -42,15 +50,23 @@ DiscDialog::DiscDialog(const TrackTable* table, const QString& programDir, QWidg
     if (!programDir.isEmpty() && QFileInfo(picture).isFile())
         m_picture->setText(QDir::toNativeSeparators(picture));
     if (m_table->rowCount() > 0) {
-        const QString first = m_table->text(TrackTable::Fullpath, 0);
-        m_folder->setText(QDir::toNativeSeparators(
-            QFileInfo(QDir::fromNativeSeparators(first)).dir().filePath(WindowTexts::DiscDefaultFolder)));
+        const QString first = QDir::fromNativeSeparators(m_table->text(TrackTable::Fullpath, 0));
+        m_folder->setText(QDir::toNativeSeparators(QFileInfo(first).dir().filePath(WindowTexts::DiscDefaultFolder)));
+        const TrackTags tags = readTrackTags(first);
+        m_album = tags.album;
+        m_artist = tags.artist;
     }
+    m_name->setText(defaultDiscName());
 
-    connect(&m_runner, &DiscRunner::progress, this,
-            [this](double fraction) { m_progress->setValue(int(fraction * ProgressSteps + 0.5)); });
+    connect(&m_runner, &DiscRunner::progress, this, [this](double fraction) {
+        m_fraction = fraction;
+        m_progress->setValue(int(fraction * ProgressSteps + 0.5));
+    });
     connect(&m_runner, &DiscRunner::finished, this, &DiscDialog::onFinished);
+    m_tick.setInterval(TickMs);
+    connect(&m_tick, &QTimer::timeout, this, &DiscDialog::showTime);
     updateEstimate();
+    updateVolumeLabel();
     updateButtons();
 }
 
@@ -125,8 +141,17 @@ void DiscDialog::buildControls()
     paths->addWidget(addCaption(WindowTexts::DiscFolder, m_folder), 1, 0);
     paths->addWidget(m_folder, 1, 1);
     paths->addWidget(m_browseFolder, 1, 2);
+    m_name = new QLineEdit(this);
+    describe(m_name, "discName", WindowTexts::DiscName, WindowTexts::DiscNameDescription);
+    m_volumeLabel = new QLabel(this);
+    describe(m_volumeLabel, "volumeLabel", {}, WindowTexts::DiscVolumeLabelDescription);
+    m_volumeLabel->setTextFormat(Qt::PlainText);
+    paths->addWidget(addCaption(WindowTexts::DiscName, m_name), 2, 0);
+    paths->addWidget(m_name, 2, 1);
+    paths->addWidget(m_volumeLabel, 3, 1);
     paths->setColumnStretch(1, 1);
     layout->addLayout(paths);
+    m_picture->setPlaceholderText(WindowTexts::DiscPicturePlaceholder);
 
     m_iso = new QCheckBox(WindowTexts::DiscMakeIso, this);
     describe(m_iso, "makeIso", WindowTexts::DiscMakeIso, WindowTexts::DiscMakeIsoDescription);
@@ -148,6 +173,10 @@ void DiscDialog::buildControls()
     progressRow->addWidget(addCaption(WindowTexts::DiscProgress, m_progress));
     progressRow->addWidget(m_progress, 1);
     layout->addLayout(progressRow);
+    m_step = new QLabel(this);
+    describe(m_step, "discStep", {}, WindowTexts::DiscStepDescription);
+    m_step->setTextFormat(Qt::PlainText);
+    layout->addWidget(m_step);
 
     m_result = new QLabel(this);
     describe(m_result, "discResult", WindowTexts::DiscResult, WindowTexts::DiscResultDescription);
@@ -158,9 +187,12 @@ void DiscDialog::buildControls()
     resultRow->addWidget(m_result, 1);
     layout->addLayout(resultRow);
 
+    m_openFolder = addButton("openFolder", WindowTexts::DiscOpenFolder, WindowTexts::DiscOpenFolderDescription);
+    m_openFolder->hide();
     m_start = addButton("makeDisc", WindowTexts::DiscStart, WindowTexts::DiscStartDescription);
     m_close = addButton("closeDisc", WindowTexts::DiscClose, WindowTexts::DiscCloseDescription);
     auto* buttonRow = new QHBoxLayout;
+    buttonRow->addWidget(m_openFolder);
     buttonRow->addStretch();
     buttonRow->addWidget(m_start);
     buttonRow->addWidget(m_close);
@@ -168,8 +200,12 @@ void DiscDialog::buildControls()
 
     connect(m_systems, &QButtonGroup::idClicked, this, &DiscDialog::updateEstimate);
     connect(m_browsePicture, &QPushButton::clicked, this, [this] {
-        const QString file = QFileDialog::getOpenFileName(this, WindowTexts::DiscPictureTitle, m_picture->text(),
-                                                          WindowTexts::DiscPictureFilter);
+        // Pictures are kept in the pictures folder; a picture already chosen keeps its own.
+        const QString start = m_picture->text().trimmed().isEmpty()
+                                  ? QStandardPaths::writableLocation(QStandardPaths::PicturesLocation)
+                                  : m_picture->text();
+        const QString file =
+            QFileDialog::getOpenFileName(this, WindowTexts::DiscPictureTitle, start, WindowTexts::DiscPictureFilter);
         if (!file.isEmpty())
             m_picture->setText(QDir::toNativeSeparators(file));
     });
@@ -179,6 +215,14 @@ void DiscDialog::buildControls()
         if (!folder.isEmpty())
             m_folder->setText(QDir::toNativeSeparators(QDir(folder).filePath(WindowTexts::DiscDefaultFolder)));
     });
+    connect(m_folder, &QLineEdit::textChanged, this, [this] {
+        if (!m_nameGiven)
+            m_name->setText(defaultDiscName());
+    });
+    connect(m_name, &QLineEdit::textEdited, this, [this] { m_nameGiven = true; });
+    connect(m_name, &QLineEdit::textChanged, this, &DiscDialog::updateVolumeLabel);
+    connect(m_openFolder, &QPushButton::clicked, this,
+            [this] { QDesktopServices::openUrl(QUrl::fromLocalFile(QDir::fromNativeSeparators(m_finishedFolder))); });
     connect(m_start, &QPushButton::clicked, this, &DiscDialog::onStartClicked);
     connect(m_close, &QPushButton::clicked, this, &DiscDialog::reject);
 
@@ -207,7 +251,7 @@ void DiscDialog::updateEstimate()
         tracks.append(track);
     }
     if (tracks.isEmpty() || format.rate < DiscFacts::LpcmUnitsPerSecond || format.frameBytes() == 0) {
-        m_estimate->setText({});
+        showValue(m_estimate, {}, WindowTexts::DiscEstimate);
         return;
     }
     const DiscPlan plan = makePlan(format, tracks, system());
@@ -216,7 +260,46 @@ void DiscDialog::updateEstimate()
     const QString text = bytes <= DvdDisc::SingleLayerBytes ? WindowTexts::DiscEstimateSingle
                          : bytes <= DvdDisc::DualLayerBytes ? WindowTexts::DiscEstimateDual
                                                             : WindowTexts::DiscEstimateOver;
-    m_estimate->setText(text.arg(megabytes));
+    showValue(m_estimate, text.arg(megabytes), WindowTexts::DiscEstimate);
+}
+
+void DiscDialog::showValue(QLabel* label, const QString& value, const QString& empty)
+{
+    label->setText(value);
+    label->setAccessibleName(value.isEmpty() ? empty : value);
+}
+
+QString DiscDialog::defaultDiscName() const
+{
+    if (!m_album.isEmpty())
+        return m_album;
+    return QFileInfo(QDir::fromNativeSeparators(m_folder->text().trimmed())).fileName();
+}
+
+void DiscDialog::updateVolumeLabel()
+{
+    const QString name = m_name->text().trimmed();
+    const QString label = volumeLabel(name.isEmpty() ? defaultDiscName() : name);
+    showValue(m_volumeLabel, WindowTexts::DiscVolumeLabel.arg(label), {});
+}
+
+void DiscDialog::showStep(const QString& text)
+{
+    m_stepText = text;
+    showTime();
+}
+
+// Called each second as well as at each step: the elapsed time moves even while a step reports nothing.
+void DiscDialog::showTime()
+{
+    if (!m_runner.isRunning())
+        return;
+    const qint64 elapsed = m_runTime.elapsed();
+    const QString step = m_stepText.isEmpty() ? WindowTexts::DiscStepStarting : m_stepText;
+    const std::optional<qint64> left = secondsLeft(elapsed, m_fraction);
+    const QString shown = left ? WindowTexts::DiscStepLeft.arg(step, clockText(elapsed / 1000), clockText(*left))
+                               : WindowTexts::DiscStepElapsed.arg(step, clockText(elapsed / 1000));
+    showValue(m_step, shown, {});
 }
 
 void DiscDialog::updateButtons()
@@ -227,7 +310,7 @@ void DiscDialog::updateButtons()
     m_start->setAccessibleName(caption);
     for (QWidget* control :
          {static_cast<QWidget*>(m_picture), static_cast<QWidget*>(m_browsePicture), static_cast<QWidget*>(m_folder),
-          static_cast<QWidget*>(m_browseFolder), static_cast<QWidget*>(m_iso)})
+          static_cast<QWidget*>(m_browseFolder), static_cast<QWidget*>(m_name), static_cast<QWidget*>(m_iso)})
         control->setEnabled(!running);
     for (QAbstractButton* choice : m_systems->buttons())
         choice->setEnabled(!running);
@@ -244,27 +327,41 @@ void DiscDialog::onStartClicked()
     job.system = system();
     job.picturePath = QDir::fromNativeSeparators(m_picture->text().trimmed());
     if (job.picturePath.isEmpty()) {
-        QStringList titles;
+        TrackListing listing{m_album, m_artist, {}};
         for (const DiscSource& source : std::as_const(job.sources))
-            titles.append(trackTitle(source.name));
-        job.generatedPicture = trackListPicture(titles, font(), job.system);
+            listing.tracks.append(listedTrack(source.name, source.header, int(listing.tracks.size()) + 1));
+        job.generatedPicture = trackListPicture(listing, font(), job.system);
     }
     job.outputFolder = QDir::fromNativeSeparators(m_folder->text().trimmed());
     job.makeIso = m_iso->isChecked();
     m_result->clear();
+    m_result->setAccessibleDescription(WindowTexts::DiscResultDescription);
+    m_openFolder->hide();
     m_progress->setValue(0);
+    m_fraction = 0;
+    m_stepText.clear();
+    m_runTime.start();
     m_runner.start(job);
+    if (m_runner.isRunning()) {
+        m_tick.start();
+        showTime();
+    }
     updateButtons();
 }
 
 void DiscDialog::onFinished(const DiscResult& result)
 {
-    m_result->setText(result.text);
-    m_result->setAccessibleDescription(result.text);
-    if (result.outcome == DiscResult::Outcome::Made)
-        m_progress->setValue(ProgressSteps);
-    else
-        m_progress->setValue(0);
+    m_tick.stop();
+    const bool made = result.outcome == DiscResult::Outcome::Made;
+    // An image burned as files gives a data disc no player reads: the one mistake left to make.
+    const QString text =
+        made && !result.iso.isEmpty() ? result.text + u' ' + WindowTexts::DiscBurnAsImage : result.text;
+    m_result->setText(text);
+    m_result->setAccessibleDescription(text);
+    m_progress->setValue(made ? ProgressSteps : 0);
+    showValue(m_step, {}, {});
+    m_finishedFolder = made ? result.folder : QString();
+    m_openFolder->setVisible(made);
     updateButtons();
 }
 

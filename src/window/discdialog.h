@@ -5,7 +5,9 @@
 #include "disc/discrunner.h"
 
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QString>
+#include <QTimer>
 
 class QButtonGroup;
 class QCheckBox;
@@ -41,6 +43,13 @@ private:
     void updateButtons();
     void onStartClicked();
     void onFinished(const DiscResult& result);
+    // A label that shows a value says it to screen readers as its name; its description says what it is.
+    static void showValue(QLabel* label, const QString& value, const QString& empty);
+    void showStep(const QString& text);
+    void showTime();
+    void updateVolumeLabel();
+    // The disc's name when the user has not given one: the first track's album, else the folder's name.
+    QString defaultDiscName() const;
 
     const TrackTable* m_table;
     QButtonGroup* m_systems = nullptr;
@@ -48,12 +57,25 @@ private:
     QPushButton* m_browsePicture = nullptr;
     QLineEdit* m_folder = nullptr;
     QPushButton* m_browseFolder = nullptr;
+    QLineEdit* m_name = nullptr;
+    QLabel* m_volumeLabel = nullptr;
     QCheckBox* m_iso = nullptr;
     QLabel* m_estimate = nullptr;
     QProgressBar* m_progress = nullptr;
+    QLabel* m_step = nullptr;
     QLabel* m_result = nullptr;
+    QPushButton* m_openFolder = nullptr;
     QPushButton* m_start = nullptr;
     QPushButton* m_close = nullptr;
+
+    QString m_album;          // the first track's album tag, read once
+    QString m_artist;         // and its artist, for the generated picture
+    bool m_nameGiven = false; // the user typed a name: the folder no longer names the disc
+    QString m_stepText;       // what runs now
+    double m_fraction = 0;    // of the whole run
+    QElapsedTimer m_runTime;  // since 作成
+    QTimer m_tick;            // the step line's clock while a run goes
+    QString m_finishedFolder; // of the last disc made
 
     // Last, so it is the first member to go; the destructor has stopped it before that.
     DiscRunner m_runner;

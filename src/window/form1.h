@@ -8,6 +8,7 @@
 class ConvertOffer;
 class QAction;
 class QCheckBox;
+class QCloseEvent;
 class QLabel;
 class QMimeData;
 class QPushButton;
@@ -33,6 +34,8 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // During a disc run the close box asks first whether to stop it.
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void addControls(QWidget* client, const TwipLayout& layout);
@@ -57,6 +60,8 @@ private:
     void offerConversion(const QStringList& leftOver);
     void showConvertOffer(const QStringList& convertible, bool worthOffering);
     void withdrawConvertOffer();
+    // The status bar's offers as the table and the last drop now stand.
+    void updateStatusOffers();
     void openDiscDialog();
     void afterConversion();
     void onDeleteClicked();
@@ -80,6 +85,8 @@ private:
     QPushButton* m_down = nullptr;
     QLabel* m_statusLabel = nullptr;
     QPushButton* m_convertOfferButton = nullptr;
+    QPushButton* m_discOfferButton = nullptr;
+    bool m_converting = false;       // the conversion dialog is open
     ConvertOffer* m_offer = nullptr; // the reading of the last drop's left-over files, while it runs
     QStringList m_offered;           // the files the button adds to the conversion, in drop order
     QAction* m_convert = nullptr;
