@@ -25,6 +25,12 @@ inline const QString NameTooLong =
     QStringLiteral(u"出力先の名前が長すぎます。作成する %1 の名前が%2バイトになり、上限の%3バイトを超えます。");
 inline const QString ProgramMissing =
     QStringLiteral(u"%1 が見つかりません。Debianのパッケージ「%2」をインストールしてください。");
+// The step a run is at, shown with its progress.
+inline const QString StepAudio = QStringLiteral(u"音声を書き込んでいます");
+inline const QString StepVideo = QStringLiteral(u"映像を作っています");
+inline const QString StepAuthor = QStringLiteral(u"DVDを構成しています");
+inline const QString StepVerify = QStringLiteral(u"検証しています");
+inline const QString StepImage = QStringLiteral(u"ISOイメージを作っています");
 // Failures during the run.
 inline const QString ToolFailed = QStringLiteral(u"%1 がエラーを報告しました: %2");
 inline const QString ToolCrashed = QStringLiteral(u"%1 が異常終了しました。");
