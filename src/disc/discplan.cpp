@@ -3,7 +3,6 @@
 #include "texts.h"
 
 #include "intake/dvdvideo.h"
-#include "table/tracktable.h"
 
 #include <QFileInfo>
 
@@ -34,15 +33,6 @@ bool sameAudio(const WavHeader& a, const WavHeader& b)
 }
 
 } // namespace
-
-QList<DiscSource> discSources(const TrackTable& table)
-{
-    QList<DiscSource> sources;
-    for (int row = 0; row < table.rowCount(); ++row)
-        sources.append({table.text(TrackTable::Fullpath, row), table.text(TrackTable::Name, row),
-                        table.text(TrackTable::Size, row), table.header(row)});
-    return sources;
-}
 
 QString trackTitle(const QString& name)
 {

@@ -1,8 +1,8 @@
 #include "convertdialog.h"
 
+#include "bridge/tableconversion.h"
 #include "dropaction.h"
 #include "intake/dropintake.h"
-#include "table/tableconversion.h"
 #include "table/tracktable.h"
 #include "window/texts.h"
 

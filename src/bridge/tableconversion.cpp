@@ -3,7 +3,7 @@
 
 #include "intake/texts.h"
 #include "intake/trackrow.h"
-#include "tracktable.h"
+#include "table/tracktable.h"
 
 QList<TableSource> tableSources(const TrackTable& table)
 {

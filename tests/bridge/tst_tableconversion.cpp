@@ -1,7 +1,7 @@
 // The table's side of a conversion: the rows with the formats their headers give, and converted
 // files taking their rows' places (or the table's end) as dropped files would.
+#include "bridge/tableconversion.h"
 #include "intake/trackrow.h"
-#include "table/tableconversion.h"
 #include "table/tracktable.h"
 
 #include "wavbuilder.h"
