@@ -1,4 +1,4 @@
-// The wrapper around libsndfile: its handle and constants stay in this file.
+// The wrapper around libsndfile: its handle and constants stay in this file, and no other file calls it.
 #include "audiosource.h"
 
 #include "chunkwalk.h"
@@ -86,6 +86,8 @@ AudioSource::AudioSource(const QString& path) : m_handle(std::make_unique<Handle
     const QByteArray native = QFile::encodeName(path);
     if (native.isEmpty() || native.contains('\0'))
         return;
+    if (walkChunks(path) == ChunkWalk::Impossible)
+        return;
     m_handle->file = sf_open(native.constData(), SFM_READ, &m_handle->info);
     if (!m_handle->file)
         return;
@@ -99,6 +101,14 @@ AudioSource::AudioSource(const QString& path) : m_handle(std::make_unique<Handle
 }
 
 AudioSource::~AudioSource() = default;
+
+QByteArray AudioSource::tag(Tag which) const
+{
+    if (!m_handle->file)
+        return {};
+    const int id = which == Tag::Title ? SF_STR_TITLE : which == Tag::Album ? SF_STR_ALBUM : SF_STR_TRACKNUMBER;
+    return QByteArray(sf_get_string(m_handle->file, id));
+}
 
 bool AudioSource::isOpen() const
 {
@@ -153,9 +163,6 @@ qint64 AudioSource::seek(qint64 frame, std::stop_token stop)
 
 std::optional<SourceFormat> probeFile(const QString& path)
 {
-    // The same walk as before a conversion: a file that would hang the decoding library is not given to it.
-    if (walkChunks(path) == ChunkWalk::Impossible)
-        return std::nullopt;
     const AudioSource source(path);
     if (!source.isOpen())
         return std::nullopt;

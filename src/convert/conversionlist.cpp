@@ -169,7 +169,7 @@ void ConversionList::startProbe(const Row& row)
         [probe = m_probe, path = QDir::fromNativeSeparators(row.source.path)] {
             ProbeAnswer answer;
             if (isCueSheetPath(path)) {
-                answer.sheet = loadCueSheet(path);
+                answer.sheet = loadCueSheet(path, probe);
             } else {
                 answer.format = probe(path);
                 if (answer.format)

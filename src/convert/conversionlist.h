@@ -55,8 +55,9 @@ public:
         ColumnCount
     };
 
-    // Reads a file's format; may block for as long as the decoding library takes.
-    using Probe = std::function<std::optional<SourceFormat>(const QString& path)>;
+    // Reads a file's format, a cue sheet's images included; may block for as long as the decoding
+    // library takes.
+    using Probe = FormatProbe;
     static constexpr std::chrono::milliseconds DefaultProbeTimeout{5000};
 
     explicit ConversionList(Probe probe = probeFile, QObject* parent = nullptr);

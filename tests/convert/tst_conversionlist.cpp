@@ -125,6 +125,7 @@ private slots:
     void cueSheetTracks();
     void cueSheetsRefused_data();
     void cueSheetsRefused();
+    void cueImagesReadByTheProbe();
     void taggedFilesInTrackOrder_data();
     void taggedFilesInTrackOrder();
     void probeThatNeverAnswers();
@@ -556,6 +557,24 @@ void TstConversionList::cueSheetsRefused()
     QCOMPARE(jobs.at(0).sourcePath, dir.filePath(u"image.wav"_s));
     QCOMPARE(jobs.at(0).frameCount, ConvertJob::AllFrames);
     QVERIFY(jobs.at(0).outputBaseName.isEmpty());
+}
+
+// A sheet's image is read by the list's own probe, as any file is: the stand-in holds the image named
+// "hang..." and the sheet stays in reading until it is let go; the image is then not audio.
+void TstConversionList::cueImagesReadByTheProbe()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QVERIFY(writeWav(dir.filePath(u"hang_16_44100.wav"_s), pcmShape(16, 44100, 2, 44100 * 4)));
+    QVERIFY(writeFile(dir.filePath(u"album.cue"_s),
+                      "FILE \"hang_16_44100.wav\" WAVE\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n"_ba));
+    m_list->addFiles({dir.filePath(u"album.cue"_s)});
+    QTRY_COMPARE(m_gate->blocked.load(), 1);
+    QCOMPARE(shown(*m_list), QStringList{u"album.cue | 読み込み中 | 待機中"_s});
+    m_gate->release();
+    waitForReading(*m_list);
+    QCOMPARE(m_gate->released.load(), 1);
+    QVERIFY(!m_list->hasWork());
 }
 
 // Files added together that carry track numbers are listed album by album, disc by disc, track by
