@@ -51,7 +51,7 @@ cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DTREMVALE_WERROR=ON -DTREMVAL
 cmake --build build-asan -j"$jobs"
 ctest_counted build-asan ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
-echo "== fuzz the WAV inspection, the seconds arithmetic, the conversion, the cue sheets and the disc read-back"
+echo "== fuzz the WAV inspection, the seconds arithmetic, the conversion, the cue sheets, the disc and ISO read-backs"
 tools/fuzz.sh | tee build-fuzz.log || true
 fuzz_passed=$(grep -c '^fuzz .*: passed$' build-fuzz.log || true)
 fuzz_failed=$(grep -c '^fuzz .*: failed$' build-fuzz.log || true)

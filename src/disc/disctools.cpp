@@ -50,19 +50,12 @@ QStringList scaleArguments(const QString& picture, VideoSystem system, const QSt
                                .arg(video.squareWidth)
                                .arg(video.height)
                                .arg(DiscFacts::PictureWidth);
-    return {QStringLiteral("-nostdin"),
-            QStringLiteral("-hide_banner"),
-            QStringLiteral("-loglevel"),
+    return {QStringLiteral("-nostdin"), QStringLiteral("-hide_banner"), QStringLiteral("-loglevel"),
             QStringLiteral("error"),
-            QStringLiteral("-i"),
-            picture,
-            QStringLiteral("-vf"),
-            filter,
-            QStringLiteral("-frames:v"),
-            QStringLiteral("1"),
-            QStringLiteral("-f"),
-            QStringLiteral("rawvideo"),
-            frame};
+            // One file taken by its literal name: no "%d" sequence pattern, no format guessed from the name.
+            QStringLiteral("-f"), QStringLiteral("image2"), QStringLiteral("-pattern_type"), QStringLiteral("none"),
+            QStringLiteral("-i"), picture, QStringLiteral("-vf"), filter, QStringLiteral("-frames:v"),
+            QStringLiteral("1"), QStringLiteral("-f"), QStringLiteral("rawvideo"), frame};
 }
 
 QStringList encodeArguments(const DiscPlan& plan, const QString& frame, const QString& video)

@@ -24,14 +24,25 @@ inline const QString PictureUnreadable = QStringLiteral(u"静止画 %1 を読み
 inline const QString NoFolder = QStringLiteral(u"出力先フォルダをフルパスで指定してください。");
 inline const QString FolderFailed = QStringLiteral(u"出力先フォルダ %1 を作成できません。");
 inline const QString NoSpace = QStringLiteral(u"%1 の空き容量が足りません。作成には約%2MB必要ですが、空きは%3MBです。");
+inline const QString PathTooLong =
+    QStringLiteral(u"出力先のパスが長すぎます。作成する %1 のパスが%2バイトになり、上限の%3バイトを超えます。");
+inline const QString NameTooLong =
+    QStringLiteral(u"出力先の名前が長すぎます。作成する %1 の名前が%2バイトになり、上限の%3バイトを超えます。");
 inline const QString ProgramMissing =
     QStringLiteral(u"%1 が見つかりません。Debianのパッケージ「%2」をインストールしてください。");
+// The step a run is at, shown with its progress.
+inline const QString StepAudio = QStringLiteral(u"音声を書き込んでいます");
+inline const QString StepVideo = QStringLiteral(u"映像を作っています");
+inline const QString StepAuthor = QStringLiteral(u"DVDを構成しています");
+inline const QString StepVerify = QStringLiteral(u"検証しています");
+inline const QString StepImage = QStringLiteral(u"ISOイメージを作っています");
 // Failures during the run.
 inline const QString ToolFailed = QStringLiteral(u"%1 がエラーを報告しました: %2");
 inline const QString ToolCrashed = QStringLiteral(u"%1 が異常終了しました。");
 inline const QString ToolExitCode = QStringLiteral(u"%1 が終了コード %2 で終了しました。");
 inline const QString WriteFailed = QStringLiteral(u"%1 に書き込めません。");
 inline const QString VerifyFailed = QStringLiteral(u"作成したディスクの検証で不一致が見つかりました: %1");
+inline const QString IsoVerifyFailed = QStringLiteral(u"作成したISOイメージの検証で不一致が見つかりました: %1");
 inline const QString Cancelled = QStringLiteral(u"中止しました。何も作成していません。");
 // The one line after a disc was made and read back.
 inline const QString Made = QStringLiteral(
@@ -48,4 +59,10 @@ inline const QString ClockMismatch =
 inline const QString AudioShort = QStringLiteral(u"音声データが%1バイトしかありません(計画は%2バイト)。");
 inline const QString TrackChangedDuringCheck = QStringLiteral(u"検証中に %1 を読めなくなりました。");
 inline const QString AudioLong = QStringLiteral(u"音声データが計画の%1バイトより長くなっています。");
+
+// What the read-back of the ISO image found wrong, after IsoVerifyFailed.
+inline const QString IsoUnreadable = QStringLiteral(u"ISOイメージを読めません(%1)。");
+inline const QString IsoMissing = QStringLiteral(u"ISOイメージに %1 がありません。");
+inline const QString IsoExtra = QStringLiteral(u"ISOイメージにフォルダにない %1 があります。");
+inline const QString IsoFileDiffers = QStringLiteral(u"ISOイメージの %1 がフォルダのファイルと違います。");
 } // namespace DiscTexts
