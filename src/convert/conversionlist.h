@@ -3,7 +3,7 @@
 // takes and the results it brings back. A dialog shows it in a view and only wires the controls.
 #pragma once
 
-#include "audiosource.h"
+#include "audiodecoder.h"
 #include "convertfile.h"
 #include "cuesheet.h"
 #include "detachedcalls.h"

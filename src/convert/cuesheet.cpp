@@ -1,7 +1,7 @@
 // The cue sheet reader: lines to tracks, tracks to spans of CD frames, CD frames to sample frames.
 #include "cuesheet.h"
 
-#include "audiosource.h"
+#include "audiodecoder.h"
 #include "convertfile.h"
 #include "cuetexts.h"
 #include "textdecoding.h"

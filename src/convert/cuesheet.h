@@ -2,7 +2,7 @@
 // sample-exact spans of those files, each to be converted on its own.
 #pragma once
 
-#include "audiosource.h"
+#include "audiodecoder.h"
 #include "sourceformat.h"
 
 #include <QByteArray>

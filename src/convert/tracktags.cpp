@@ -1,7 +1,7 @@
 // Reading tags through the decoding library's door (and libFLAC for the disc number) and ordering by them.
 #include "tracktags.h"
 
-#include "audiosource.h"
+#include "audiodecoder.h"
 #include "textdecoding.h"
 #include "trackname.h"
 
@@ -52,13 +52,13 @@ TrackTags readTrackTags(const QString& path)
 {
     TrackTags tags;
     // A file that would hang the decoding library's open, or that it cannot read, has no tags.
-    const AudioSource source(path);
-    if (!source.isOpen())
+    const AudioDecoder decoder(path);
+    if (!decoder.isOpen())
         return tags;
-    tags.title = tagText(source.tag(AudioSource::Tag::Title));
-    tags.album = tagText(source.tag(AudioSource::Tag::Album));
-    tags.track = tagNumber(tagText(source.tag(AudioSource::Tag::TrackNumber)));
-    if (source.format().container == SourceFormat::Container::Flac)
+    tags.title = tagText(decoder.tag(AudioDecoder::Tag::Title));
+    tags.album = tagText(decoder.tag(AudioDecoder::Tag::Album));
+    tags.track = tagNumber(tagText(decoder.tag(AudioDecoder::Tag::TrackNumber)));
+    if (decoder.format().container == SourceFormat::Container::Flac)
         tags.disc = flacDiscNumber(QFile::encodeName(path));
     return tags;
 }

@@ -13,7 +13,7 @@
 #include <optional>
 #include <stop_token>
 
-class AudioSource
+class AudioDecoder
 {
 public:
     enum class Tag
@@ -24,10 +24,10 @@ public:
     };
 
     // Opens the file; isOpen() tells whether it could be decoded.
-    explicit AudioSource(const QString& path);
-    ~AudioSource();
-    AudioSource(const AudioSource&) = delete;
-    AudioSource& operator=(const AudioSource&) = delete;
+    explicit AudioDecoder(const QString& path);
+    ~AudioDecoder();
+    AudioDecoder(const AudioDecoder&) = delete;
+    AudioDecoder& operator=(const AudioDecoder&) = delete;
 
     bool isOpen() const;
     const SourceFormat& format() const;
