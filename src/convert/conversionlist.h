@@ -21,24 +21,25 @@
 #include <memory>
 #include <optional>
 
-struct ConversionSource
+// A file to convert, and the table row it stands in when it came from the table.
+struct ConversionItem
 {
     QString path;
     int tableRow = -1; // the table row the file is shown in; -1 for a file added only for converting
-    friend bool operator==(const ConversionSource&, const ConversionSource&) = default;
+    friend bool operator==(const ConversionItem&, const ConversionItem&) = default;
 };
 
 // A row of the track table as the list is given it: its file and the format its header gives,
 // known without reading the file again (none for a row formed without a header).
 struct TableSource
 {
-    ConversionSource source;
+    ConversionItem source;
     std::optional<SourceFormat> format;
 };
 
 struct ConvertedFile
 {
-    ConversionSource source;
+    ConversionItem source;
     QString outputPath;
 };
 
@@ -88,7 +89,7 @@ public:
     // How long a file may take to be read before it is marked as not answering.
     void setProbeTimeout(std::chrono::milliseconds timeout) { m_probeTimeout = timeout; }
 
-    ConversionSource source(int row) const { return m_rows.at(row).source; }
+    ConversionItem source(int row) const { return m_rows.at(row).source; }
     // Where the copies go unless another folder is chosen: beside the first file; empty for an
     // empty list.
     QString defaultFolder() const;
@@ -125,7 +126,7 @@ private:
     {
         quint64 id = 0;    // names the row to a probe's late answer
         quint64 batch = 0; // the files added together, which are ordered together; 0 for table rows
-        ConversionSource source;
+        ConversionItem source;
         Reading reading = Reading::Read;
         std::optional<SourceFormat> format;
         QString refusal; // why an unreadable row cannot be converted; empty: the file is no audio

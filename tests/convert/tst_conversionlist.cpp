@@ -196,7 +196,7 @@ void TstConversionList::offeredRows()
 
     QCOMPARE(fileNames(*m_list), files);
     for (int row = 0; row < m_list->rowCount(); ++row) {
-        const ConversionSource source = m_list->source(row);
+        const ConversionItem source = m_list->source(row);
         QCOMPARE(source.path, u"/m/t%1.wav"_s.arg(source.tableRow));
         // The whole path is there for the tool tip and for screen readers.
         QCOMPARE(m_list->index(row, 0).data(Qt::ToolTipRole).toString(), source.path);
@@ -378,7 +378,7 @@ void TstConversionList::reasons()
     QVERIFY(!m_list->isRunning());
     if (result.succeeded()) {
         QCOMPARE(converted.size(), 1);
-        QCOMPARE(converted.at(0).source, (ConversionSource{u"/a/x_16_44100.wav"_s, -1}));
+        QCOMPARE(converted.at(0).source, (ConversionItem{u"/a/x_16_44100.wav"_s, -1}));
         QCOMPARE(converted.at(0).outputPath, u"/out/x.wav"_s);
         m_list->setIntakeReasons({intakeReason});
     } else {
