@@ -31,7 +31,7 @@ struct ConversionItem
 
 // A row of the track table as the list is given it: its file and the format its header gives,
 // known without reading the file again (none for a row formed without a header).
-struct TableSource
+struct TableRow
 {
     ConversionItem source;
     std::optional<SourceFormat> format;
@@ -75,7 +75,7 @@ public:
 
     // Every row of the track table, in order. Rows in another format than the target are offered;
     // until the user chooses a target, the first row decides it.
-    void setTableSources(const QList<TableSource>& rows);
+    void setTableRows(const QList<TableRow>& rows);
     // Adds files after the offered rows; a file already listed is not listed twice. Each is read off
     // this thread and shows as being read meanwhile. Nothing is added while a run is going.
     // A cue sheet (".cue") becomes one row per audio track, each a span of its image. Once every file
@@ -171,7 +171,7 @@ private:
 
     Probe m_probe;
     std::chrono::milliseconds m_probeTimeout = DefaultProbeTimeout;
-    QList<TableSource> m_table;
+    QList<TableRow> m_table;
     QList<Row> m_rows;
     QList<quint64> m_runRows;       // the row each job of the current run converts
     QList<quint64> m_convertedRows; // the rows whose copies the last run handed to the table

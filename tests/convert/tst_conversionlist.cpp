@@ -44,11 +44,11 @@ ConversionList::Probe fakeProbe(const std::shared_ptr<ProbeGate>& gate)
 }
 
 // Table rows "/m/t0.wav", "/m/t1.wav", ... in formats like "16/44100"; "" is a row without a header.
-QList<TableSource> tableOf(const QStringList& formats)
+QList<TableRow> tableOf(const QStringList& formats)
 {
-    QList<TableSource> rows;
+    QList<TableRow> rows;
     for (int k = 0; k < formats.size(); ++k) {
-        TableSource row{{u"/m/t%1.wav"_s.arg(k), k}, std::nullopt};
+        TableRow row{{u"/m/t%1.wav"_s.arg(k), k}, std::nullopt};
         if (!formats.at(k).isEmpty()) {
             SourceFormat format;
             format.container = SourceFormat::Container::Wav;
@@ -191,7 +191,7 @@ void TstConversionList::offeredRows()
     QFETCH(int, target);
     QFETCH(QStringList, files);
 
-    m_list->setTableSources(tableOf(formats));
+    m_list->setTableRows(tableOf(formats));
     m_list->chooseTarget(DvdTarget(target));
 
     QCOMPARE(fileNames(*m_list), files);
@@ -239,7 +239,7 @@ void TstConversionList::startTarget()
     QFETCH(QString, target);
 
     QSignalSpy moved(m_list.get(), &ConversionList::targetChanged);
-    m_list->setTableSources(tableOf(formats));
+    m_list->setTableRows(tableOf(formats));
     m_list->addFiles(added);
     if (chosen >= 0)
         m_list->chooseTarget(DvdTarget(chosen));
@@ -281,7 +281,7 @@ void TstConversionList::targetChange()
     QFETCH(QStringList, before);
     QFETCH(QStringList, after);
 
-    m_list->setTableSources(tableOf({u"16/44100"_s, u"24/96000"_s, u"16/48000"_s}));
+    m_list->setTableRows(tableOf({u"16/44100"_s, u"24/96000"_s, u"16/48000"_s}));
     m_list->chooseTarget(DvdTarget::Pcm16_48);
     m_list->addFiles({u"/a/x_24_48000.wav"_s});
     waitForReading(*m_list);
@@ -324,7 +324,7 @@ void TstConversionList::duplicates()
     QFETCH(QList<QStringList>, additions);
     QFETCH(QStringList, files);
 
-    m_list->setTableSources(tableOf({u"16/44100"_s}));
+    m_list->setTableRows(tableOf({u"16/44100"_s}));
     for (const QStringList& paths : additions)
         m_list->addFiles(paths);
     waitForReading(*m_list);
@@ -409,7 +409,7 @@ void TstConversionList::jobs()
 
     // Two table rows, a readable file, an unreadable one and one whose reading never ends.
     m_list->setProbeTimeout(std::chrono::milliseconds(100));
-    m_list->setTableSources(tableOf({u"16/44100"_s, u"24/96000"_s}));
+    m_list->setTableRows(tableOf({u"16/44100"_s, u"24/96000"_s}));
     m_list->chooseTarget(DvdTarget::Pcm24_48);
     m_list->addFiles({u"/a/b_24_44100.wav"_s, u"/a/bad.wav"_s, u"/a/hang.wav"_s});
     QCOMPARE(m_list->defaultFolder(), u"/m/DVD"_s);
