@@ -22,7 +22,7 @@ std::optional<DiscEstimate> estimateDisc(const QList<DiscSource>& sources, Video
         track.frames = header->dataSize / header->blockAlign;
         tracks.append(track);
     }
-    if (tracks.isEmpty() || format.rate < DiscFacts::LpcmUnitsPerSecond || format.frameBytes() == 0)
+    if (tracks.isEmpty() || format.rate < DvdDisc::LpcmUnitsPerSecond || format.frameBytes() == 0)
         return std::nullopt;
     const DiscPlan plan = makePlan(format, tracks, system);
     DiscEstimate estimate;
