@@ -1,14 +1,19 @@
 // The fixed texts of making the disc, exactly as the user reads them in the dialog's result line.
 #pragma once
 
+#include "intake/texts.h"
+
 #include <QString>
 
 namespace DiscTexts {
+// The folder a disc is made in, beside the first track unless another is chosen.
+inline const QString DefaultFolder = QStringLiteral(u"DVD-Video");
 // Refusals before anything is written.
 inline const QString EmptyTable = QStringLiteral(u"トラックがありません。WAVファイルを加えてから作成してください。");
-inline const QString NotOneFormat = QStringLiteral(
-    u"DVD-Videoの形式(24Bit/96kHz,24Bit/48kHz,16Bit/48kHz)で揃っていないトラックがあります。「DVD形式に変換..."
-    u"」で揃えてから作成してください。");
+inline const QString NotOneFormat =
+    QStringLiteral(u"DVD-Videoの形式(24Bit/96kHz,24Bit/48kHz,16Bit/48kHz)で揃っていないトラックがあります。「%1」"
+                   u"で揃えてから作成してください。")
+        .arg(IntakeTexts::ConvertCommand);
 inline const QString TooManyTracks =
     QStringLiteral(u"トラックが%1曲あります。DVD-Videoの1タイトルに入るチャプターは%2までです。");
 inline const QString TrackChanged =

@@ -24,8 +24,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     // The same bytes as one pack: padded or cut to a sector.
-    QByteArray pack = bytes.left(DiscFacts::SectorBytes);
-    pack.resize(DiscFacts::SectorBytes, '\0');
+    QByteArray pack = bytes.left(DvdDisc::SectorBytes);
+    pack.resize(DvdDisc::SectorBytes, '\0');
     qint64 seen = 0;
     const QString problem = lpcmPayloads(pack, [&](const LpcmPacket& packet) {
         const QByteArrayView payload = packet.payload;
@@ -35,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             __builtin_trap();
         seen += payload.size();
     });
-    if (seen > DiscFacts::SectorBytes || (problem.isEmpty() && pack.left(4) != QByteArray::fromHex("000001ba")))
+    if (seen > DvdDisc::SectorBytes || (problem.isEmpty() && pack.left(4) != QByteArray::fromHex("000001ba")))
         __builtin_trap();
 
     const QString lines = QString::fromUtf8(bytes);
