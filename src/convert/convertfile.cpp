@@ -2,7 +2,7 @@
 // resampling and requantising, written through a temporary file renamed into place.
 #include "convertfile.h"
 
-#include "audiosource.h"
+#include "audiodecoder.h"
 #include "chunkwalk.h"
 #include "convert/texts.h"
 #include "intake/safefiles.h"
@@ -294,7 +294,7 @@ ConvertResult rewriteHeader(ConvertResult result, const ConvertJob& job, const P
 // last, from the frames actually made. The span is converted as if it were a file of its own. A span
 // to the end of a source of unknown length is read to its end, and refused only once its output
 // really reaches the size limit.
-ConvertResult transcode(ConvertResult result, const ConvertJob& job, AudioSource& source, OutputFile& out,
+ConvertResult transcode(ConvertResult result, const ConvertJob& job, AudioDecoder& source, OutputFile& out,
                         std::stop_token stop, const ConvertProgress& progress)
 {
     const SourceFormat& format = source.format();
@@ -484,7 +484,7 @@ ConvertResult convertChecked(const ConvertJob& job, std::stop_token stop, const 
     // Sizes the decoding library would follow out of the file are refused before it sees them.
     if (walkChunks(job.sourcePath) == ChunkWalk::Impossible)
         return finished(std::move(result), ConvertResult::Outcome::Refused, ConvertTexts::BrokenChunks);
-    AudioSource source(job.sourcePath);
+    AudioDecoder source(job.sourcePath);
     if (!source.isOpen())
         return finished(std::move(result), ConvertResult::Outcome::Refused, ConvertTexts::Unreadable);
     const SourceFormat& format = source.format();

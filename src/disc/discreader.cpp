@@ -36,7 +36,7 @@ IfoCell cellTime(const Bytes& b, qint64 at)
     return cell;
 }
 
-constexpr qint64 Sector = DiscFacts::SectorBytes;
+constexpr qint64 Sector = DvdDisc::SectorBytes;
 // Offsets in the title set information.
 constexpr qint64 PttTableSector = 0xC8;
 constexpr qint64 PgcTableSector = 0xCC;
@@ -163,8 +163,8 @@ QString lpcmPayloads(QByteArrayView pack, const std::function<void(const LpcmPac
             const qint64 substream = at + 9 + b.u8(at + 8);
             if (substream >= end)
                 return QStringLiteral(u"a private packet without a substream");
-            if (b.u8(substream) == DiscFacts::LpcmSubstream) {
-                const qint64 payload = substream + 1 + DiscFacts::LpcmHeaderBytes;
+            if (b.u8(substream) == DvdDisc::LpcmSubstream) {
+                const qint64 payload = substream + 1 + DvdDisc::LpcmHeaderBytes;
                 if (payload > end)
                     return QStringLiteral(u"an LPCM packet without its header");
                 LpcmPacket packet;

@@ -5,6 +5,7 @@
 #include "isoimage.h"
 #include "lpcmstream.h"
 #include "texts.h"
+#include "workfolder.h"
 
 #include "intake/safefiles.h"
 
@@ -15,7 +16,6 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QStorageInfo>
-#include <QTemporaryDir>
 
 #include <QLocale>
 
@@ -34,7 +34,6 @@ constexpr qsizetype PathBytesMax = 4095;
 constexpr qsizetype NameBytesMax = 255;
 // The longest path the run makes below a disc folder, and the work folder's own name.
 const QString DeepestInDisc = QStringLiteral("VIDEO_TS/VTS_01_0.IFO");
-const QString WorkTemplate = QStringLiteral(".tremvale-disc-XXXXXX");
 
 QString native(const QString& path)
 {
@@ -60,9 +59,10 @@ QString totalTimeText(const DiscPlan& plan)
 // empty when every path it makes fits.
 QString pathProblem(const QString& folder, const QString& parent, bool withIso)
 {
-    QStringList paths{QDir(folder).filePath(DeepestInDisc),
-                      QDir(QDir(parent).filePath(WorkTemplate)).filePath(DiscTools::DiscDir + u'/' + DeepestInDisc),
-                      QDir(QDir(parent).filePath(WorkTemplate)).filePath(DiscTools::Iso)};
+    QStringList paths{
+        QDir(folder).filePath(DeepestInDisc),
+        QDir(QDir(parent).filePath(WorkFolder::Template)).filePath(DiscTools::DiscDir + u'/' + DeepestInDisc),
+        QDir(QDir(parent).filePath(WorkFolder::Template)).filePath(DiscTools::Iso)};
     if (withIso)
         paths.append(isoPath(folder));
     for (const QString& path : std::as_const(paths)) {
@@ -235,7 +235,9 @@ QString DiscRunner::prepare()
     }
 
     // The work folder sits beside the output, on the same file system, so the result is renamed into place.
-    m_work = std::make_unique<QTemporaryDir>(QDir(parent).filePath(WorkTemplate));
+    // Folders of runs that were killed before they could remove them go first.
+    removeStaleWorkFolders(parent);
+    m_work = std::make_unique<WorkFolder>(parent);
     if (!m_work->isValid())
         return DiscTexts::FolderFailed.arg(native(m_finalFolder));
     return {};
@@ -243,6 +245,14 @@ QString DiscRunner::prepare()
 
 void DiscRunner::enterStep(Step step)
 {
+    // What the user is told of each step: the picture and the multiplex are part of making the video and
+    // the disc, the image's read-back is said when it starts.
+    static const std::array<QString, StepCount> texts{
+        DiscTexts::StepAudio,  DiscTexts::StepVideo,  DiscTexts::StepVideo, DiscTexts::StepAuthor,
+        DiscTexts::StepAuthor, DiscTexts::StepVerify, DiscTexts::StepImage};
+    const bool announced = step != Image || m_job.makeIso;
+    if (announced && (!m_stepTimer.isValid() || texts[step] != texts[m_step]))
+        emit stepStarted(texts[step]);
     if (m_stepTimer.isValid())
         m_result.stepSeconds[m_step] = double(m_stepTimer.nsecsElapsed()) / 1e9;
     m_stepTimer.start();
@@ -499,13 +509,16 @@ void DiscRunner::makeImage()
         return;
     }
     runTool(DiscTools::Genisoimage,
-            genisoimageArguments(volumeLabel(QFileInfo(m_finalFolder).fileName()), DiscTools::Iso, DiscTools::DiscDir),
+            genisoimageArguments(
+                volumeLabel(m_job.discName.isEmpty() ? QFileInfo(m_finalFolder).fileName() : m_job.discName),
+                DiscTools::Iso, DiscTools::DiscDir),
             false, [this, disc](const QString& problem) {
                 if (!problem.isEmpty()) {
                     finish(DiscResult::Outcome::Failed, problem);
                     return;
                 }
                 // An exit code of 0 is no proof of a whole image: it is read back against the folder.
+                emit stepStarted(DiscTexts::StepVerify);
                 const QString iso = workPath(DiscTools::Iso);
                 runWork(
                     [iso, disc](std::stop_token stop, const std::function<void(double)>& progress) {

@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr qint64 Sector = DiscFacts::SectorBytes;
+constexpr qint64 Sector = DvdDisc::SectorBytes;
 // The primary volume descriptor sits after the 16 sectors of the system area.
 constexpr qint64 DescriptorSector = 16;
 // Offsets in the primary volume descriptor; numbers are stored both-endian and the little-endian half

@@ -6,6 +6,8 @@
 #include "convert/tracktags.h"
 #include "disc/disctools.h"
 #include "disc/timeleft.h"
+#include "bridge/tabledisc.h"
+#include "disc/discestimate.h"
 #include "intake/advisory.h"
 #include "table/tracktable.h"
 
@@ -49,10 +51,9 @@ DiscDialog::DiscDialog(const TrackTable* table, const QString& programDir, QWidg
     const QString picture = QDir(programDir).filePath(WindowTexts::DiscDefaultPicture);
     if (!programDir.isEmpty() && QFileInfo(picture).isFile())
         m_picture->setText(QDir::toNativeSeparators(picture));
+    m_folder->setText(QDir::toNativeSeparators(defaultDiscFolder(discSources(*m_table))));
     if (m_table->rowCount() > 0) {
-        const QString first = QDir::fromNativeSeparators(m_table->text(TrackTable::Fullpath, 0));
-        m_folder->setText(QDir::toNativeSeparators(QFileInfo(first).dir().filePath(WindowTexts::DiscDefaultFolder)));
-        const TrackTags tags = readTrackTags(first);
+        const TrackTags tags = readTrackTags(QDir::fromNativeSeparators(m_table->text(TrackTable::Fullpath, 0)));
         m_album = tags.album;
         m_artist = tags.artist;
     }
@@ -63,6 +64,7 @@ DiscDialog::DiscDialog(const TrackTable* table, const QString& programDir, QWidg
         m_progress->setValue(int(fraction * ProgressSteps + 0.5));
     });
     connect(&m_runner, &DiscRunner::finished, this, &DiscDialog::onFinished);
+    connect(&m_runner, &DiscRunner::stepStarted, this, &DiscDialog::showStep);
     m_tick.setInterval(TickMs);
     connect(&m_tick, &QTimer::timeout, this, &DiscDialog::showTime);
     updateEstimate();
@@ -213,7 +215,7 @@ void DiscDialog::buildControls()
         const QString folder = QFileDialog::getExistingDirectory(this, WindowTexts::DiscFolderTitle,
                                                                  QFileInfo(m_folder->text()).absolutePath());
         if (!folder.isEmpty())
-            m_folder->setText(QDir::toNativeSeparators(QDir(folder).filePath(WindowTexts::DiscDefaultFolder)));
+            m_folder->setText(QDir::toNativeSeparators(discFolderIn(folder)));
     });
     connect(m_folder, &QLineEdit::textChanged, this, [this] {
         if (!m_nameGiven)
@@ -237,29 +239,15 @@ VideoSystem DiscDialog::system() const
 // From the headers the table read: the audio as it will be laid out, plus the picture and structures.
 void DiscDialog::updateEstimate()
 {
-    QList<PlannedTrack> tracks;
-    DiscFormat format;
-    for (int row = 0; row < m_table->rowCount(); ++row) {
-        const std::optional<WavHeader> header = m_table->header(row);
-        if (!header || header->blockAlign == 0 || header->sampleRate <= 0)
-            continue;
-        if (format.rate == 0)
-            format = {header->bitsPerSample, header->sampleRate,
-                      header->blockAlign * 8 / std::max<int>(1, header->bitsPerSample)};
-        PlannedTrack track;
-        track.frames = header->dataSize / header->blockAlign;
-        tracks.append(track);
-    }
-    if (tracks.isEmpty() || format.rate < DiscFacts::LpcmUnitsPerSecond || format.frameBytes() == 0) {
+    const std::optional<DiscEstimate> estimate = estimateDisc(discSources(*m_table), system());
+    if (!estimate) {
         showValue(m_estimate, {}, WindowTexts::DiscEstimate);
         return;
     }
-    const DiscPlan plan = makePlan(format, tracks, system());
-    const qint64 bytes = estimatedDiscBytes(plan.lpcmBytes(), plan.videoFrames, plan.system);
-    const QString megabytes = QLocale::c().toString((bytes + 999999) / 1000000);
-    const QString text = bytes <= DvdDisc::SingleLayerBytes ? WindowTexts::DiscEstimateSingle
-                         : bytes <= DvdDisc::DualLayerBytes ? WindowTexts::DiscEstimateDual
-                                                            : WindowTexts::DiscEstimateOver;
+    const QString megabytes = QLocale::c().toString((estimate->bytes + 999999) / 1000000);
+    const QString text = estimate->fits == DiscEstimate::Fits::SingleLayer ? WindowTexts::DiscEstimateSingle
+                         : estimate->fits == DiscEstimate::Fits::DualLayer ? WindowTexts::DiscEstimateDual
+                                                                           : WindowTexts::DiscEstimateOver;
     showValue(m_estimate, text.arg(megabytes), WindowTexts::DiscEstimate);
 }
 
@@ -334,6 +322,7 @@ void DiscDialog::onStartClicked()
     }
     job.outputFolder = QDir::fromNativeSeparators(m_folder->text().trimmed());
     job.makeIso = m_iso->isChecked();
+    job.discName = m_name->text().trimmed();
     m_result->clear();
     m_result->setAccessibleDescription(WindowTexts::DiscResultDescription);
     m_openFolder->hide();

@@ -22,6 +22,7 @@
 #include <QtTest>
 
 #include <csignal>
+#include <sys/file.h>
 
 using namespace Qt::StringLiterals;
 
@@ -109,16 +110,28 @@ struct RunOutcome
 {
     DiscResult result;
     std::optional<DiscPlan> plan;
+    QStringList steps; // as the run announced them
 };
 
 RunOutcome runDisc(const DiscJob& job)
 {
     DiscRunner runner;
     QSignalSpy finished(&runner, &DiscRunner::finished);
+    QStringList steps;
+    QObject::connect(&runner, &DiscRunner::stepStarted, [&](const QString& text) { steps.append(text); });
     runner.start(job);
     if (finished.isEmpty() && !finished.wait(RunTimeout))
         qWarning("the run did not end in time");
-    return {runner.result(), runner.plan()};
+    return {runner.result(), runner.plan(), steps};
+}
+
+// The volume label of an ISO image: the primary volume descriptor's volume identifier.
+QString isoVolumeLabel(const QString& iso)
+{
+    QFile file(iso);
+    if (!file.open(QIODevice::ReadOnly) || !file.seek(16 * 2048 + 40))
+        return {};
+    return QString::fromLatin1(file.read(32)).trimmed();
 }
 
 QString outcomeName(DiscResult::Outcome outcome)
@@ -173,6 +186,7 @@ private slots:
     void pipesInPlaceOfFiles();
     void pathLengths_data();
     void pathLengths();
+    void staleWorkFoldersGoLiveOnesStay();
     void selfCheckCatchesChanges_data();
     void selfCheckCatchesChanges();
 
@@ -323,6 +337,10 @@ void TstDiscRunner::takenNamesGetANumber()
     QCOMPARE(run.result.folder, QDir::toNativeSeparators(m_dir->filePath(u"DVD-Video (2)"_s)));
     QCOMPARE(run.result.iso, QDir::toNativeSeparators(m_dir->filePath(u"DVD-Video (2).iso"_s)));
     QVERIFY(!QFileInfo::exists(m_dir->filePath(u"DVD-Video"_s)));
+    // The label is made from the folder's name, and the steps are told as they begin.
+    QCOMPARE(isoVolumeLabel(m_dir->filePath(u"DVD-Video (2).iso"_s)), u"DVD_VIDEO__2_"_s);
+    QCOMPARE(run.steps, QStringList({u"音声を書き込んでいます"_s, u"映像を作っています"_s, u"DVDを構成しています"_s,
+                                     u"検証しています"_s, u"ISOイメージを作っています"_s, u"検証しています"_s}));
     QFile file(taken);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), "not mine");
@@ -335,6 +353,15 @@ void TstDiscRunner::takenNamesGetANumber()
     QCOMPARE(run.result.folder, QDir::toNativeSeparators(m_dir->filePath(u"DVD-Video (2) (2)"_s)));
     QVERIFY(run.result.iso.isEmpty());
     QVERIFY(QFileInfo::exists(m_dir->filePath(u"DVD-Video (2) (2)/AUDIO_TS"_s)));
+    QCOMPARE(run.steps, QStringList({u"音声を書き込んでいます"_s, u"映像を作っています"_s, u"DVDを構成しています"_s,
+                                     u"検証しています"_s}));
+
+    // A disc name, where one is given, is the label's source, in the letters a label may hold.
+    job.makeIso = true;
+    job.discName = u"夜明け Album 1"_s;
+    run = runDisc(job);
+    QVERIFY2(run.result.outcome == DiscResult::Outcome::Made, qPrintable(run.result.text));
+    QCOMPARE(isoVolumeLabel(run.result.iso), u"____ALBUM_1"_s);
 }
 
 enum class Refusal
@@ -808,6 +835,43 @@ void TstDiscRunner::pathLengths()
                                                      : QFileInfo(job.outputFolder).fileName() + u".iso"_s;
     QCOMPARE(run.result.text, QString(text).replace(u"%1"_s, QDir::toNativeSeparators(tooLong)));
     QCOMPARE(listTree(m_dir->path()), before);
+}
+
+void TstDiscRunner::staleWorkFoldersGoLiveOnesStay()
+{
+    const NoiseTracks tracks = writeNoiseTracks(m_dir->path(), 16, 48000, 2, {4801, 4803});
+    const auto workFolder = [&](const QString& name, const QByteArray& lock) {
+        const QString dir = m_dir->filePath(name);
+        QVERIFY(QDir().mkpath(dir + u"/dvd/VIDEO_TS"_s));
+        QVERIFY(writeFile(dir + u"/dvd/VIDEO_TS/VTS_01_1.VOB"_s, "left behind"));
+        if (!lock.isNull())
+            QVERIFY(writeFile(dir + u"/lock"_s, lock));
+    };
+    // A killed run's folder: its lock free, a process id in it.
+    workFolder(u".tremvale-disc-dead01"_s, "4194303\n");
+    // A living run's: the lock held (here by this process, through a descriptor of its own).
+    workFolder(u".tremvale-disc-live01"_s, "1\n");
+    QFile live(m_dir->filePath(u".tremvale-disc-live01/lock"_s));
+    QVERIFY(live.open(QIODevice::ReadOnly));
+    QVERIFY(::flock(live.handle(), LOCK_EX | LOCK_NB) == 0);
+    // One being made: its lock free but no id in it yet. One of unknown making: no lock at all.
+    workFolder(u".tremvale-disc-new001"_s, QByteArray(""));
+    workFolder(u".tremvale-disc-nolock"_s, QByteArray());
+    // A link of the name, to a folder elsewhere with a free lock: neither followed nor removed.
+    workFolder(u"elsewhere"_s, "4194303\n");
+    QVERIFY(QFile::link(m_dir->filePath(u"elsewhere"_s), m_dir->filePath(u".tremvale-disc-link01"_s)));
+
+    DiscJob job;
+    job.sources = tracks.sources;
+    job.outputFolder = m_dir->filePath(u"DVD-Video"_s);
+    job.makeIso = false;
+    const RunOutcome run = runDisc(job);
+    QVERIFY2(run.result.outcome == DiscResult::Outcome::Made, qPrintable(run.result.text));
+    QVERIFY(!QFileInfo::exists(m_dir->filePath(u".tremvale-disc-dead01"_s)));
+    for (const QString& kept : {u".tremvale-disc-live01/lock"_s, u".tremvale-disc-new001/lock"_s,
+                                u".tremvale-disc-nolock/dvd/VIDEO_TS/VTS_01_1.VOB"_s, u"elsewhere/lock"_s})
+        QVERIFY2(QFileInfo::exists(m_dir->filePath(kept)), qPrintable(kept));
+    QVERIFY(QFileInfo(m_dir->filePath(u".tremvale-disc-link01"_s)).isSymLink());
 }
 
 enum class Damage
