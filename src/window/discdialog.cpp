@@ -3,11 +3,11 @@
 #include "discpicture.h"
 #include "window/texts.h"
 
+#include "bridge/tabledisc.h"
 #include "convert/tracktags.h"
+#include "disc/discestimate.h"
 #include "disc/disctools.h"
 #include "disc/timeleft.h"
-#include "bridge/tabledisc.h"
-#include "disc/discestimate.h"
 #include "intake/advisory.h"
 #include "table/tracktable.h"
 
@@ -20,6 +20,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -65,6 +66,13 @@ DiscDialog::DiscDialog(const TrackTable* table, const QString& programDir, QWidg
     });
     connect(&m_runner, &DiscRunner::finished, this, &DiscDialog::onFinished);
     connect(&m_runner, &DiscRunner::stepStarted, this, &DiscDialog::showStep);
+    connect(&m_burner, &DiscBurner::drivesFound, this, &DiscDialog::onDrivesFound);
+    connect(&m_burner, &DiscBurner::stepStarted, this, &DiscDialog::showStep);
+    connect(&m_burner, &DiscBurner::progress, this, [this](double fraction) {
+        m_fraction = fraction;
+        m_progress->setValue(int(fraction * ProgressSteps + 0.5));
+    });
+    connect(&m_burner, &DiscBurner::finished, this, &DiscDialog::onBurnFinished);
     m_tick.setInterval(TickMs);
     connect(&m_tick, &QTimer::timeout, this, &DiscDialog::showTime);
     updateEstimate();
@@ -74,6 +82,7 @@ DiscDialog::DiscDialog(const TrackTable* table, const QString& programDir, QWidg
 
 DiscDialog::~DiscDialog()
 {
+    m_burner.cancel();
     m_runner.cancel();
 }
 
@@ -191,10 +200,13 @@ void DiscDialog::buildControls()
 
     m_openFolder = addButton("openFolder", WindowTexts::DiscOpenFolder, WindowTexts::DiscOpenFolderDescription);
     m_openFolder->hide();
+    m_burn = addButton("burnDisc", WindowTexts::DiscBurn, WindowTexts::DiscBurnDescription);
+    m_burn->hide();
     m_start = addButton("makeDisc", WindowTexts::DiscStart, WindowTexts::DiscStartDescription);
     m_close = addButton("closeDisc", WindowTexts::DiscClose, WindowTexts::DiscCloseDescription);
     auto* buttonRow = new QHBoxLayout;
     buttonRow->addWidget(m_openFolder);
+    buttonRow->addWidget(m_burn);
     buttonRow->addStretch();
     buttonRow->addWidget(m_start);
     buttonRow->addWidget(m_close);
@@ -226,6 +238,7 @@ void DiscDialog::buildControls()
     connect(m_openFolder, &QPushButton::clicked, this,
             [this] { QDesktopServices::openUrl(QUrl::fromLocalFile(QDir::fromNativeSeparators(m_finishedFolder))); });
     connect(m_start, &QPushButton::clicked, this, &DiscDialog::onStartClicked);
+    connect(m_burn, &QPushButton::clicked, this, &DiscDialog::onBurnClicked);
     connect(m_close, &QPushButton::clicked, this, &DiscDialog::reject);
 
     resize(640, 360);
@@ -280,7 +293,7 @@ void DiscDialog::showStep(const QString& text)
 // Called each second as well as at each step: the elapsed time moves even while a step reports nothing.
 void DiscDialog::showTime()
 {
-    if (!m_runner.isRunning())
+    if (!isRunning() && !m_findingDrives)
         return;
     const qint64 elapsed = m_runTime.elapsed();
     const QString step = m_stepText.isEmpty() ? WindowTexts::DiscStepStarting : m_stepText;
@@ -293,15 +306,21 @@ void DiscDialog::showTime()
 void DiscDialog::updateButtons()
 {
     const bool running = m_runner.isRunning();
+    const bool burning = m_burner.isRunning() || m_findingDrives;
     const QString caption = running ? WindowTexts::DiscStop : WindowTexts::DiscStart;
     m_start->setText(caption);
     m_start->setAccessibleName(caption);
+    m_start->setEnabled(!burning);
+    const QString burnCaption = burning ? WindowTexts::DiscStop : WindowTexts::DiscBurn;
+    m_burn->setText(burnCaption);
+    m_burn->setAccessibleName(burnCaption);
+    m_burn->setEnabled(!m_findingDrives);
     for (QWidget* control :
          {static_cast<QWidget*>(m_picture), static_cast<QWidget*>(m_browsePicture), static_cast<QWidget*>(m_folder),
           static_cast<QWidget*>(m_browseFolder), static_cast<QWidget*>(m_name), static_cast<QWidget*>(m_iso)})
-        control->setEnabled(!running);
+        control->setEnabled(!running && !burning);
     for (QAbstractButton* choice : m_systems->buttons())
-        choice->setEnabled(!running);
+        choice->setEnabled(!running && !burning);
 }
 
 void DiscDialog::onStartClicked()
@@ -326,15 +345,75 @@ void DiscDialog::onStartClicked()
     m_result->clear();
     m_result->setAccessibleDescription(WindowTexts::DiscResultDescription);
     m_openFolder->hide();
+    m_burn->hide();
+    startClock();
+    m_runner.start(job);
+    if (m_runner.isRunning())
+        showTime();
+    else
+        m_tick.stop();
+    updateButtons();
+}
+
+void DiscDialog::startClock()
+{
     m_progress->setValue(0);
     m_fraction = 0;
     m_stepText.clear();
     m_runTime.start();
-    m_runner.start(job);
-    if (m_runner.isRunning()) {
-        m_tick.start();
-        showTime();
+    m_tick.start();
+}
+
+void DiscDialog::onBurnClicked()
+{
+    if (m_burner.isRunning()) {
+        m_burner.cancel();
+        return;
     }
+    m_result->clear();
+    m_result->setAccessibleDescription(WindowTexts::DiscResultDescription);
+    m_findingDrives = true;
+    startClock();
+    showStep(WindowTexts::DiscBurnSearching);
+    updateButtons();
+    m_burner.findDrives();
+}
+
+// No writer: the burner says so and names the image; several: the user chooses one.
+void DiscDialog::onDrivesFound(const QList<BurnDrive>& drives)
+{
+    m_findingDrives = false;
+    QString device;
+    if (drives.size() == 1) {
+        device = drives.constFirst().device;
+    } else if (drives.size() > 1) {
+        QStringList choices;
+        for (const BurnDrive& drive : drives)
+            choices.append(drive.description.isEmpty() ? drive.device
+                                                       : drive.device + QStringLiteral("  ") + drive.description);
+        bool chosen = false;
+        const QString choice = QInputDialog::getItem(this, WindowTexts::DiscBurnChoiceTitle,
+                                                     WindowTexts::DiscBurnChoice, choices, 0, false, &chosen);
+        if (!chosen) {
+            m_tick.stop();
+            showValue(m_step, {}, {});
+            updateButtons();
+            return;
+        }
+        device = drives.at(choices.indexOf(choice)).device;
+    }
+    m_burner.burn(m_finishedIso, device);
+    updateButtons();
+}
+
+void DiscDialog::onBurnFinished(const BurnResult& result)
+{
+    m_findingDrives = false; // also when the drives could not be asked at all
+    m_tick.stop();
+    m_result->setText(result.text);
+    m_result->setAccessibleDescription(result.text);
+    m_progress->setValue(result.outcome == BurnResult::Outcome::Burned ? ProgressSteps : 0);
+    showValue(m_step, {}, {});
     updateButtons();
 }
 
@@ -350,12 +429,15 @@ void DiscDialog::onFinished(const DiscResult& result)
     m_progress->setValue(made ? ProgressSteps : 0);
     showValue(m_step, {}, {});
     m_finishedFolder = made ? result.folder : QString();
+    m_finishedIso = made ? result.iso : QString();
     m_openFolder->setVisible(made);
+    m_burn->setVisible(!m_finishedIso.isEmpty());
     updateButtons();
 }
 
 void DiscDialog::reject()
 {
+    m_burner.cancel();
     m_runner.cancel();
     QDialog::reject();
 }

@@ -2,6 +2,7 @@
 // progress of a run and its one-line result. The table is only read.
 #pragma once
 
+#include "disc/discburner.h"
 #include "disc/discrunner.h"
 
 #include <QDialog>
@@ -27,7 +28,8 @@ public:
     // A run still going is stopped: nothing is left behind.
     ~DiscDialog() override;
 
-    bool isRunning() const { return m_runner.isRunning(); }
+    // Making the disc or burning it.
+    bool isRunning() const { return m_runner.isRunning() || m_burner.isRunning(); }
 
 public slots:
     // Closing the dialog while it works stops the run first.
@@ -43,6 +45,11 @@ private:
     void updateButtons();
     void onStartClicked();
     void onFinished(const DiscResult& result);
+    void onBurnClicked();
+    void onDrivesFound(const QList<BurnDrive>& drives);
+    void onBurnFinished(const BurnResult& result);
+    // The run's clock, step line and progress from nought.
+    void startClock();
     // A label that shows a value says it to screen readers as its name; its description says what it is.
     static void showValue(QLabel* label, const QString& value, const QString& empty);
     void showStep(const QString& text);
@@ -65,6 +72,7 @@ private:
     QLabel* m_step = nullptr;
     QLabel* m_result = nullptr;
     QPushButton* m_openFolder = nullptr;
+    QPushButton* m_burn = nullptr;
     QPushButton* m_start = nullptr;
     QPushButton* m_close = nullptr;
 
@@ -76,7 +84,10 @@ private:
     QElapsedTimer m_runTime;  // since 作成
     QTimer m_tick;            // the step line's clock while a run goes
     QString m_finishedFolder; // of the last disc made
+    QString m_finishedIso;    // and its image, when one was made
+    bool m_findingDrives = false;
 
-    // Last, so it is the first member to go; the destructor has stopped it before that.
+    // Last, so they are the first members to go; the destructor has stopped them before that.
+    DiscBurner m_burner;
     DiscRunner m_runner;
 };

@@ -141,6 +141,11 @@ inline const QString StopRunQuestion =
 inline const QString DiscName = QStringLiteral(u"ディスク名");
 inline const QString DiscVolumeLabel = QStringLiteral(u"ボリュームラベル：%1");
 inline const QString DiscOpenFolder = QStringLiteral(u"フォルダを開く");
+inline const QString DiscBurn = QStringLiteral(u"書き込む...");
+inline const QString DiscBurnChoiceTitle = QStringLiteral(u"書き込むドライブ");
+inline const QString DiscBurnChoice = QStringLiteral(u"DVDに書き込むドライブを選んでください。");
+// Before the drives have answered.
+inline const QString DiscBurnSearching = QStringLiteral(u"ドライブを探しています");
 // The step under the progress bar: what runs now, how long the run has taken and, once known, how
 // long it still needs.
 inline const QString DiscStepElapsed = QStringLiteral(u"%1(経過 %2)");
@@ -186,6 +191,9 @@ inline const QString DiscNameDescription = QStringLiteral(
     u"_の32文字までにして書き込みます");
 inline const QString DiscVolumeLabelDescription = QStringLiteral(u"ディスクに書き込むボリュームラベル");
 inline const QString DiscStepDescription = QStringLiteral(u"いま行っている作業と、経過時間・残り時間の目安");
+inline const QString DiscBurnDescription =
+    QStringLiteral(u"ISOイメージを空のDVD-RかDVD+"
+                   u"Rに書き込み、読み返してISOイメージと一致することを確かめます。書き込み中は中止になります");
 inline const QString DiscOpenFolderDescription =
     QStringLiteral(u"作成したDVD-Videoのフォルダをファイルマネージャーで開きます");
 } // namespace WindowTexts

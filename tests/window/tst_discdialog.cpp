@@ -19,6 +19,8 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
+#include <QStandardPaths>
 #include <QTimer>
 #include <QtTest>
 
@@ -71,6 +73,8 @@ private slots:
     void discNameDefaults_data();
     void discNameDefaults();
     void stepLineMovesWhileItRuns();
+    void burnsTheImage_data();
+    void burnsTheImage();
     void closeBoxAsksDuringARun_data();
     void closeBoxAsksDuringARun();
 
@@ -375,6 +379,67 @@ void TstDiscDialog::stepLineMovesWhileItRuns()
     if (!ranLong)
         QSKIP("the run ended within its first second");
     QVERIFY(step->text().isEmpty());
+}
+
+void TstDiscDialog::burnsTheImage_data()
+{
+    QTest::addColumn<bool>("writer"); // a pseudo-drive stands in for the writer; else none is found
+    QTest::newRow("no writer: the image's place") << false;
+    QTest::newRow("a pseudo-drive: written and read back") << true;
+}
+
+// "書き込む..." after the disc: xorriso, reached through a stand-in on PATH that lists the drives the
+// row gives and hands everything else to the real program.
+void TstDiscDialog::burnsTheImage()
+{
+    QFETCH(bool, writer);
+    const QString xorriso = QStandardPaths::findExecutable(u"xorriso"_s);
+    if (xorriso.isEmpty())
+        QSKIP("xorriso is not installed");
+    const QString writerFile = filePath(u"writer"_s);
+    const QString bin = filePath(u"bin"_s);
+    QVERIFY(QDir().mkpath(bin));
+    const QByteArray listing =
+        writer ? "echo \"0  -dev 'stdio:" + QFile::encodeName(writerFile) + "' rwrw-- :  'Tremvale' 'Stand-in'\""
+               : QByteArray("true");
+    QVERIFY(writeFile(QDir(bin).filePath(u"xorriso"_s), "#!/bin/sh\nif [ \"$1\" = -devices ]; then " + listing +
+                                                            "; exit 0; fi\nexec '" + QFile::encodeName(xorriso) +
+                                                            "' \"$@\"\n"));
+    QVERIFY(QFile::setPermissions(QDir(bin).filePath(u"xorriso"_s), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(bin) + ':' + path);
+    const auto restorePath = qScopeGuard([&path] { qputenv("PATH", path); });
+
+    drop({wav16(u"a.wav"_s, 50)});
+    DiscDialog* dialog = openDialog();
+    QVERIFY(dialog);
+    auto* burn = control<QPushButton>(dialog, "burnDisc");
+    QVERIFY(!burn->isVisible());
+    QTest::mouseClick(control<QPushButton>(dialog, "makeDisc"), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!dialog->isRunning(), DiscTimeout);
+    QVERIFY(burn->isVisible());
+    QCOMPARE(accessibleName(burn), u"書き込む..."_s);
+
+    QTest::mouseClick(burn, Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!dialog->isRunning() && control<QPushButton>(dialog, "makeDisc")->isEnabled(),
+                             DiscTimeout);
+    const QString iso = QDir::toNativeSeparators(filePath(u"DVD-Video.iso"_s));
+    const QString result = control<QLabel>(dialog, "discResult")->text();
+    if (!writer) {
+        QCOMPARE(result,
+                 u"DVDに書き込めるドライブが見つかりません。ISOイメージ %1 は、ほかの書き込みプログラムで「イメージと"
+                 u"して」書き込んでください。"_s.arg(iso));
+        QVERIFY(!QFileInfo::exists(writerFile));
+        return;
+    }
+    QVERIFY2(result.contains(u"読み返した内容がISOイメージと一致"_s), qPrintable(result));
+    QFile image(filePath(u"DVD-Video.iso"_s));
+    QFile written(writerFile);
+    QVERIFY(image.open(QIODevice::ReadOnly));
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    QCOMPARE(written.read(image.size()), image.readAll());
+    auto* progress = control<QProgressBar>(dialog, "discProgress");
+    QCOMPARE(progress->value(), progress->maximum());
 }
 
 void TstDiscDialog::closeBoxAsksDuringARun_data()
