@@ -415,6 +415,16 @@ void DiscDialog::onBurnFinished(const BurnResult& result)
     m_progress->setValue(result.outcome == BurnResult::Outcome::Burned ? ProgressSteps : 0);
     showValue(m_step, {}, {});
     updateButtons();
+    growForResult();
+}
+
+// A result of several lines takes its room below; the fields above keep their height.
+void DiscDialog::growForResult()
+{
+    layout()->activate();
+    const int needed = layout()->totalHeightForWidth(width());
+    if (needed > height())
+        resize(width(), needed);
 }
 
 void DiscDialog::onFinished(const DiscResult& result)
@@ -432,6 +442,7 @@ void DiscDialog::onFinished(const DiscResult& result)
     m_finishedIso = made ? result.iso : QString();
     m_openFolder->setVisible(made);
     m_burn->setVisible(!m_finishedIso.isEmpty());
+    growForResult();
     updateButtons();
 }
 

@@ -50,6 +50,7 @@ private:
     void onBurnFinished(const BurnResult& result);
     // The run's clock, step line and progress from nought.
     void startClock();
+    void growForResult();
     // A label that shows a value says it to screen readers as its name; its description says what it is.
     static void showValue(QLabel* label, const QString& value, const QString& empty);
     void showStep(const QString& text);
