@@ -408,6 +408,9 @@ void ConversionList::chooseTarget(DvdTarget target)
     m_firstAdded = 0;
     m_target = target;
     offerTableRows();
+    // Whether rows join depends on the rate they go to.
+    if (!m_rows.isEmpty())
+        emit dataChanged(index(0, FileColumn), index(rowCount() - 1, FileColumn));
 }
 
 // The table's rows in another format than the target come first, in table order, then the files

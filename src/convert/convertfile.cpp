@@ -813,7 +813,9 @@ int JoinedStream::run(int first)
     // The last of the chain has nothing to join, and without a rate change no filter carries
     // anything across a cut (a header-only copy stays one): converted alone, as any file.
     if (first + 1 == m_jobs.size() || !joins(format)) {
-        std::get<Prepared>(prepared) = {};
+        // Its temporary file first, then the folders made for it (left if still needed).
+        std::get<Prepared>(prepared).out.reset();
+        std::get<Prepared>(prepared).made.reset();
         if (m_reports.started)
             m_reports.started(first);
         settle(first, convertFile(firstJob, m_stop, [this, first](double fraction) {

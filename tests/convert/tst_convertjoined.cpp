@@ -57,17 +57,6 @@ std::vector<double> frameRange(const std::vector<double>& samples, qint64 start,
     return {samples.begin() + start * 2, samples.begin() + (start + frames) * 2};
 }
 
-// Where two sample sequences first differ, for the failure message.
-QString difference(const std::vector<double>& got, const std::vector<double>& expected)
-{
-    if (got.size() != expected.size())
-        return u"%1 samples, expected %2"_s.arg(got.size()).arg(expected.size());
-    for (std::size_t i = 0; i < got.size(); ++i)
-        if (got[i] != expected[i])
-            return u"sample %1 (frame %2): %3, expected %4"_s.arg(i).arg(i / 2).arg(got[i]).arg(expected[i]);
-    return {};
-}
-
 // round(n * outRate / inRate), worked out apart from the conversion's own integer arithmetic.
 qint64 resampledLength(qint64 frames, qint32 inRate, qint32 outRate)
 {
@@ -292,7 +281,7 @@ void TstConvertJoined::joinedEqualsWhole()
             joined.insert(joined.end(), track.begin(), track.end());
         }
         const std::vector<double> expected = readAudio(reference.outputPath);
-        QVERIFY2(joined == expected, qPrintable(difference(joined, expected)));
+        QVERIFY2(joined == expected, qPrintable(sampleDifference(joined, expected)));
     }
 }
 
