@@ -193,7 +193,8 @@ private slots:
     void initTestCase();
     void joinedEqualsWhole_data();
     void joinedEqualsWhole();
-    void refusedTrackLeavesOthers();
+    void faultyTrackLeavesOthers_data();
+    void faultyTrackLeavesOthers();
     void stopInAlbum();
 
 private:
@@ -285,10 +286,22 @@ void TstConvertJoined::joinedEqualsWhole()
     }
 }
 
-// A track that cannot be converted ends the stream before it; the tracks around it still convert,
-// each as the stream it then belongs to, and it leaves nothing behind.
-void TstConvertJoined::refusedTrackLeavesOthers()
+void TstConvertJoined::faultyTrackLeavesOthers_data()
 {
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<int>("outcome");
+    QTest::newRow("the second refused (a name out of the folder)")
+        << u"refused"_s << int(ConvertResult::Outcome::Refused);
+    QTest::newRow("the second cut short (its FLAC ends early)")
+        << u"cut short"_s << int(ConvertResult::Outcome::Failed);
+}
+
+// A track that cannot be converted, or fails on the way, ends the stream where it begins; the
+// tracks around it still convert, each as the stream it then belongs to, and it leaves nothing behind.
+void TstConvertJoined::faultyTrackLeavesOthers()
+{
+    QFETCH(QString, fault);
+    QFETCH(int, outcome);
     const QString dir = m_dir.next();
     const Layout made = makeLayout(dir, u"tagged FLAC album"_s, u"sweep"_s, 44100);
     QList<ConvertJob> jobs;
@@ -297,10 +310,16 @@ void TstConvertJoined::refusedTrackLeavesOthers()
         job.joinsNext = true;
         jobs.append(job);
     }
-    jobs[1].outputBaseName = u"../escape"_s;
+    if (fault == u"refused"_s) {
+        jobs[1].outputBaseName = u"../escape"_s;
+    } else {
+        const QByteArray whole = readFile(jobs.at(1).sourcePath);
+        QVERIFY(writeFile(jobs.at(1).sourcePath, whole.left(whole.size() / 2)));
+    }
     const QList<ConvertResult> results = convertJoined(jobs);
     QCOMPARE(results.size(), 3);
-    QCOMPARE(results.at(1).outcome, ConvertResult::Outcome::Refused);
+    QCOMPARE(int(results.at(1).outcome), outcome);
+    QVERIFY(!results.at(1).reason.isEmpty());
     QVERIFY2(results.at(0).succeeded(), qPrintable(results.at(0).reason));
     QVERIFY2(results.at(2).succeeded(), qPrintable(results.at(2).reason));
     QCOMPARE(folderEntries(dir + u"/DVD"_s), (QStringList{u"album 1.wav"_s, u"album 3.wav"_s}));
