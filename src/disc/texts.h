@@ -65,4 +65,22 @@ inline const QString IsoUnreadable = QStringLiteral(u"ISOイメージを読め�
 inline const QString IsoMissing = QStringLiteral(u"ISOイメージに %1 がありません。");
 inline const QString IsoExtra = QStringLiteral(u"ISOイメージにフォルダにない %1 があります。");
 inline const QString IsoFileDiffers = QStringLiteral(u"ISOイメージの %1 がフォルダのファイルと違います。");
+
+// Burning the image to a disc.
+inline const QString StepBurn = QStringLiteral(u"ディスクに書き込んでいます");
+inline const QString BurnNoWriter = QStringLiteral(
+    u"DVDに書き込めるドライブが見つかりません。ISOイメージ %1 は、ほかの書き込みプログラムで「イメージとして」書き込"
+    u"んでください。");
+inline const QString BurnNoMedium = QStringLiteral(u"%1 にディスクが入っていません。空のDVD-RかDVD+Rを入れてください。");
+inline const QString BurnNotBlank = QStringLiteral(u"%1 のディスクは空ではありません。空のDVD-RかDVD+Rを入れてください。");
+inline const QString BurnUnknownMedium = QStringLiteral(u"%1 のディスクの状態を読めません: %2");
+inline const QString BurnTooSmall =
+    QStringLiteral(u"%1 のディスクの空き(約%2MB)が、ISOイメージ(約%3MB)より小さいです。");
+inline const QString BurnWriteFailed = QStringLiteral(u"書き込みに失敗しました: %1");
+inline const QString BurnVerifyFailed =
+    QStringLiteral(u"書き込んだディスクを読み返した内容がISOイメージと違います(%1バイト目)。");
+inline const QString BurnUnreadable = QStringLiteral(u"%1 を読めません。");
+inline const QString BurnDone = QStringLiteral(
+    u"%1 に書き込み、読み返した内容がISOイメージと一致することを確かめました(SHA-256: %2)。");
+inline const QString BurnCancelled = QStringLiteral(u"書き込みを中止しました。");
 } // namespace DiscTexts
