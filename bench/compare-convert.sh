@@ -162,6 +162,22 @@ extra, total = peak([long_song])
 line("4. peak RSS resampling 1 GB 44.1 -> 48 kHz, MB beyond start-up", f"{extra / 1024:.1f}", "< 64", extra < 65536)
 print(f"   whole process peak {total / 1024:.1f} MB")
 
+# 5. An album of eight 20-second files, 44.1 kHz 24-bit to 48 kHz 24-bit, joined into one stream (one
+# resampler for the album, each decoder opened once) against file by file, both on one thread.
+album = [os.path.join(work, f"track{k}.wav") for k in range(8)]
+for path in album:
+    write_wav(path, 44100, 24, 20, False)
+print("== An album of 8 x 20 s, 44.1 -> 48 kHz: joined against file by file, one thread")
+t = interleaved({
+    "joined": lambda out: run([convert, "-j", "1", "-J", "1", out] + album),
+    "apart": lambda out: run([convert, "-j", "1", out] + album),
+})
+r = ratio(t, "joined", "apart")
+line("5. album joined / file by file, 8 x 20 s", f"{r:.2f}", "<= 1", r <= 1)
+print(f"   joined median {statistics.median(t['joined']):.2f} s, apart {statistics.median(t['apart']):.2f} s")
+for path in album:
+    os.remove(path)
+
 print("\n== Summary (ratios against baselines measured in the same run)")
 print("\n".join(results))
 PY

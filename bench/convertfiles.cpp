@@ -1,6 +1,7 @@
 // Converts the files given into a folder, as the window's conversion will, for whole-process timing
 // against other converters and for the peak memory of a conversion.
-// Usage: tremvale_convertfiles [-j threads] [-t 16_48|24_48|24_96] outdir file...
+// Usage: tremvale_convertfiles [-j threads] [-t 16_48|24_48|24_96] [-J 1] outdir file...
+// -J 1 joins the files, in the order given, into one stream as the dialog does with an album's files.
 #include "benchsupport.h"
 #include "convert/convertrunner.h"
 
@@ -15,6 +16,7 @@ int main(int argc, char** argv)
     QStringList args = app.arguments().mid(1);
     int threads = 0;
     DvdTarget target = DvdTarget::Pcm24_48;
+    bool joined = false;
     while (args.size() >= 2 && args.first().startsWith(QLatin1Char('-'))) {
         const QString option = args.takeFirst();
         const QString value = args.takeFirst();
@@ -24,15 +26,21 @@ int main(int argc, char** argv)
             target = value == QStringLiteral("16_48")   ? DvdTarget::Pcm16_48
                      : value == QStringLiteral("24_96") ? DvdTarget::Pcm24_96
                                                         : DvdTarget::Pcm24_48;
+        else if (option == QStringLiteral("-J"))
+            joined = value == QStringLiteral("1");
     }
     if (args.size() < 2) {
-        std::fprintf(stderr, "usage: tremvale_convertfiles [-j threads] [-t 16_48|24_48|24_96] outdir file...\n");
+        std::fprintf(stderr,
+                     "usage: tremvale_convertfiles [-j threads] [-t 16_48|24_48|24_96] [-J 1] outdir file...\n");
         return 2;
     }
     const QString outDir = args.takeFirst();
     QList<ConvertJob> jobs;
-    for (const QString& path : args)
-        jobs.append({path, outDir, target});
+    for (const QString& path : args) {
+        ConvertJob job{path, outDir, target};
+        job.joinsNext = joined && jobs.size() + 1 < args.size();
+        jobs.append(job);
+    }
 
     const qint64 before = peakResidentKiB();
     ConvertRunner runner;

@@ -37,8 +37,11 @@ QVariant ConversionList::data(const QModelIndex& index, int role) const
     case FileColumn:
         if (role == Qt::DisplayRole)
             return row.sheetPath.isEmpty() ? QFileInfo(row.source.path).fileName() : row.title;
-        if (role == Qt::ToolTipRole || role == Qt::AccessibleDescriptionRole)
-            return row.sheetPath.isEmpty() ? row.source.path : row.sheetPath + u'\n' + row.source.path;
+        if (role == Qt::ToolTipRole || role == Qt::AccessibleDescriptionRole) {
+            const QString path = row.sheetPath.isEmpty() ? row.source.path : row.sheetPath + u'\n' + row.source.path;
+            const bool joined = joinsNext(index.row()) || (index.row() > 0 && joinsNext(index.row() - 1));
+            return joined ? path + u'\n' + ConvertTexts::JoinedNote : path;
+        }
         break;
     case FormatColumn:
         if (role != Qt::DisplayRole)
@@ -121,6 +124,57 @@ int ConversionList::rowOf(quint64 id) const
 void ConversionList::emitRowChanged(int row)
 {
     emit dataChanged(index(row, 0), index(row, ColumnCount - 1));
+}
+
+namespace {
+
+// The number a file of an album is known by: its track tag, else the digits its name starts with
+// ("03 Title.flac", "03-title.wav").
+int albumNumber(const TrackTags& tags, const QString& path)
+{
+    return tags.track > 0 ? tags.track : tagNumber(QFileInfo(path).fileName());
+}
+
+bool sameFormat(const SourceFormat& a, const SourceFormat& b)
+{
+    return a.container == b.container && a.bits == b.bits && a.isFloat == b.isFloat && a.rate == b.rate &&
+           a.channels == b.channels;
+}
+
+} // namespace
+
+bool ConversionList::joins(const Row& first, const Row& second) const
+{
+    if (!m_joining || first.reading != Reading::Read || second.reading != Reading::Read || !first.format ||
+        !second.format || !sameFormat(*first.format, *second.format) || first.format->rate == targetRate(m_target))
+        return false;
+    // The next track of the same image, starting where this one ends.
+    if (!first.sheetPath.isEmpty() || !second.sheetPath.isEmpty())
+        return first.sheetPath == second.sheetPath && first.source.path == second.source.path &&
+               first.frameCount != ConvertJob::AllFrames && first.startFrame + first.frameCount == second.startFrame;
+    // The next file of an album. Tags that name albums must name the same one; files without them
+    // must lie in one folder. Either way the numbers run on by one.
+    const int number = albumNumber(first.tags, first.source.path);
+    if (number <= 0 || albumNumber(second.tags, second.source.path) != number + 1)
+        return false;
+    if (!first.tags.album.isEmpty() || !second.tags.album.isEmpty())
+        return first.tags.album == second.tags.album && first.tags.albumArtist == second.tags.albumArtist &&
+               std::max(first.tags.disc, 1) == std::max(second.tags.disc, 1);
+    return QFileInfo(first.source.path).dir() == QFileInfo(second.source.path).dir();
+}
+
+bool ConversionList::joinsNext(int row) const
+{
+    return row >= 0 && row + 1 < m_rows.size() && joins(m_rows.at(row), m_rows.at(row + 1));
+}
+
+void ConversionList::setJoining(bool on)
+{
+    if (m_joining == on || m_running)
+        return;
+    m_joining = on;
+    if (!m_rows.isEmpty())
+        emit dataChanged(index(0, FileColumn), index(rowCount() - 1, FileColumn));
 }
 
 void ConversionList::setTableRows(const QList<TableRow>& rows)
@@ -354,6 +408,9 @@ void ConversionList::chooseTarget(DvdTarget target)
     m_firstAdded = 0;
     m_target = target;
     offerTableRows();
+    // Whether rows join depends on the rate they go to.
+    if (!m_rows.isEmpty())
+        emit dataChanged(index(0, FileColumn), index(rowCount() - 1, FileColumn));
 }
 
 // The table's rows in another format than the target come first, in table order, then the files
@@ -428,10 +485,16 @@ QList<ConvertJob> ConversionList::startRun(const QString& folder)
     QList<ConvertJob> jobs;
     m_runRows.clear();
     m_convertedRows.clear();
-    for (Row& row : m_rows) {
+    int lastRow = -1;
+    for (int k = 0; k < m_rows.size(); ++k) {
+        Row& row = m_rows[k];
         // A file still being read waits for the next run; one that cannot be read is never tried.
         if (row.reading != Reading::Read || row.done())
             continue;
+        // A chain runs on only through rows that are in this run, one after another.
+        if (!jobs.isEmpty())
+            jobs.last().joinsNext = lastRow + 1 == k && joinsNext(lastRow);
+        lastRow = k;
         row.result.reset();
         row.intakeReason.clear();
         m_runRows.append(row.id);

@@ -86,6 +86,13 @@ public:
     DvdTarget target() const { return m_target; }
     // The user's choice: from now on no file moves the target. Offers the rows for it.
     void chooseTarget(DvdTarget target);
+    // Whether rows whose audio runs on into the next row's are converted as one stream (on unless the
+    // user turns it off): the tracks of one image in a row, and an album's files in a row (the same
+    // format, and the same album, album artist and disc, else the same folder, with consecutive track
+    // numbers from the tags or the file names). Only where the rate changes: a filter then carries
+    // the music across the cut. Such rows say so in their tool tip.
+    void setJoining(bool on);
+    bool joining() const { return m_joining; }
     // How long a file may take to be read before it is marked as not answering.
     void setProbeTimeout(std::chrono::milliseconds timeout) { m_probeTimeout = timeout; }
 
@@ -155,6 +162,9 @@ private:
     };
 
     QString stateText(const Row& row) const;
+    // Whether row k's audio runs on into row k + 1's, so a run converts the two as one stream.
+    bool joinsNext(int row) const;
+    bool joins(const Row& first, const Row& second) const;
     int rowOf(quint64 id) const;
     void emitRowChanged(int row);
     void startProbe(const Row& row);
@@ -181,6 +191,7 @@ private:
     DvdTarget m_target;
     bool m_targetSettled = false; // chosen by the user, or used by a run: no file moves it any more
     bool m_running = false;
+    bool m_joining = true;
     // Last, so it is the first member to go: answers still on their way find nobody.
     DetachedCalls m_calls;
 };

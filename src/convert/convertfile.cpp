@@ -17,8 +17,10 @@
 
 #include <algorithm>
 #include <limits>
+#include <memory>
 #include <new>
 #include <optional>
+#include <variant>
 #include <vector>
 
 #ifdef Q_OS_LINUX
@@ -471,7 +473,19 @@ QString defaultOutputDir(const QString& firstSource)
 
 namespace {
 
-ConvertResult convertChecked(const ConvertJob& job, std::stop_token stop, const ConvertProgress& progress)
+// A conversion checked and ready to write: its source open, its folder made, its temporary file
+// open. Members go in reverse order: the temporary file before the folders made for it.
+struct Prepared
+{
+    ConvertResult result; // with the source's format
+    std::unique_ptr<AudioDecoder> decoder;
+    std::unique_ptr<MadeFolders> made;
+    std::unique_ptr<OutputFile> out;
+};
+
+// The checks every conversion passes before anything is written, then its folder and temporary
+// file; the finished result when it cannot start.
+std::variant<Prepared, ConvertResult> prepare(const ConvertJob& job)
 {
     ConvertResult result;
     // The span and the name are the caller's: checked before any file is touched.
@@ -484,10 +498,10 @@ ConvertResult convertChecked(const ConvertJob& job, std::stop_token stop, const 
     // Sizes the decoding library would follow out of the file are refused before it sees them.
     if (walkChunks(job.sourcePath) == ChunkWalk::Impossible)
         return finished(std::move(result), ConvertResult::Outcome::Refused, ConvertTexts::BrokenChunks);
-    AudioDecoder source(job.sourcePath);
-    if (!source.isOpen())
+    auto source = std::make_unique<AudioDecoder>(job.sourcePath);
+    if (!source->isOpen())
         return finished(std::move(result), ConvertResult::Outcome::Refused, ConvertTexts::Unreadable);
-    const SourceFormat& format = source.format();
+    const SourceFormat& format = source->format();
     result.source = format;
 
     if (!isConvertibleRate(format.rate))
@@ -511,36 +525,53 @@ ConvertResult convertChecked(const ConvertJob& job, std::stop_token stop, const 
     }
 
     const QString folder = QDir::toNativeSeparators(job.outputDir);
-    MadeFolders made;
-    if (!made.make(job.outputDir))
+    auto made = std::make_unique<MadeFolders>();
+    if (!made->make(job.outputDir))
         return finished(std::move(result), ConvertResult::Outcome::Failed, ConvertTexts::FolderFailed.arg(folder));
-    std::optional<OutputFile> out(std::in_place, job.outputDir);
+    auto out = std::make_unique<OutputFile>(job.outputDir);
     if (!out->open()) {
         // Another conversion may have removed the folder it made a moment ago: make it once more.
-        out.emplace(job.outputDir);
+        out = std::make_unique<OutputFile>(job.outputDir);
         if (!QDir().mkpath(job.outputDir) || !out->open())
             return finished(std::move(result), ConvertResult::Outcome::Failed, ConvertTexts::WriteFailed.arg(folder));
     }
+    return Prepared{std::move(result), std::move(source), std::move(made), std::move(out)};
+}
+
+// Puts a finished output in place under the job's name; a stop asked for during the last block
+// still leaves nothing: the temporary file goes.
+ConvertResult commitOutput(ConvertResult result, const ConvertJob& job, OutputFile& out, std::stop_token stop)
+{
+    if (stop.stop_requested())
+        return finished(std::move(result), ConvertResult::Outcome::Cancelled, ConvertTexts::Cancelled);
+    result.outputPath =
+        out.commit(job.outputBaseName.isEmpty() ? QFileInfo(job.sourcePath).completeBaseName() : job.outputBaseName);
+    if (result.outputPath.isEmpty())
+        return finished(std::move(result), ConvertResult::Outcome::Failed,
+                        ConvertTexts::WriteFailed.arg(QDir::toNativeSeparators(job.outputDir)));
+    return result;
+}
+
+ConvertResult convertChecked(const ConvertJob& job, std::stop_token stop, const ConvertProgress& progress)
+{
+    std::variant<Prepared, ConvertResult> prepared = prepare(job);
+    if (ConvertResult* refused = std::get_if<ConvertResult>(&prepared))
+        return std::move(*refused);
+    Prepared& ready = std::get<Prepared>(prepared);
+    ConvertResult result = std::move(ready.result);
 
     report(progress, 0.0);
     const std::optional<PcmLayout> layout = findPcmLayout(job.sourcePath);
     if (layout && layout->bits == targetBits(job.target) && layout->rate == targetRate(job.target) &&
-        layout->channels == format.channels)
-        result = rewriteHeader(std::move(result), job, *layout, *out, stop, progress);
+        layout->channels == result.source.channels)
+        result = rewriteHeader(std::move(result), job, *layout, *ready.out, stop, progress);
     else
-        result = transcode(std::move(result), job, source, *out, stop, progress);
+        result = transcode(std::move(result), job, *ready.decoder, *ready.out, stop, progress);
     if (!result.succeeded())
         return result;
-    // A stop asked for during the last block still leaves nothing: the temporary file goes.
-    if (stop.stop_requested())
-        return finished(std::move(result), ConvertResult::Outcome::Cancelled, ConvertTexts::Cancelled);
-
-    result.outputPath =
-        out->commit(job.outputBaseName.isEmpty() ? QFileInfo(job.sourcePath).completeBaseName() : job.outputBaseName);
-    if (result.outputPath.isEmpty())
-        return result =
-                   finished(std::move(result), ConvertResult::Outcome::Failed, ConvertTexts::WriteFailed.arg(folder));
-    report(progress, 1.0);
+    result = commitOutput(std::move(result), job, *ready.out, stop);
+    if (result.succeeded())
+        report(progress, 1.0);
     return result;
 }
 
@@ -557,4 +588,418 @@ ConvertResult convertFile(const ConvertJob& job, std::stop_token stop, const Con
     } catch (...) {
         return finished({}, ConvertResult::Outcome::Failed, ConvertTexts::Unexpected);
     }
+}
+
+namespace {
+
+// One job of a joined stream.
+struct StreamPart
+{
+    int index = 0; // the job's place in the list given
+    Prepared prepared;
+    std::optional<qint64> span; // the frames to read; none: to the end of a source of unknown length
+    qint64 inStart = 0;         // the stream's input frames before this part
+    qint64 outStart = 0;        // the stream's output frames before it: round(inStart x r_out / r_in)
+    qint64 read = 0;
+    qint64 written = 0;
+    qint64 clipped = 0;
+    std::optional<ConvertResult> failure; // a write that went wrong: nothing more is written, it fails
+};
+
+// The jobs of a chain from one place on, converted as one stream for as long as they join. The input
+// side reads the parts in turn into blocks of BlockFrames, filled across the cuts, so the resampler is
+// fed exactly as when the stream is one file; the output side trails it by the filter's delay and
+// moves into a part's file once the output reaches that part's first frame.
+class JoinedStream
+{
+public:
+    JoinedStream(const QList<ConvertJob>& jobs, std::stop_token stop, const JoinedReports& reports,
+                 std::vector<std::optional<ConvertResult>>& results)
+        : m_jobs(jobs), m_stop(stop), m_reports(reports), m_results(results)
+    {}
+
+    // Converts from job first on; answers the job the next stream starts at.
+    int run(int first);
+
+private:
+    void settle(int index, ConvertResult result)
+    {
+        if (m_reports.finished)
+            m_reports.finished(index, result);
+        m_results[static_cast<std::size_t>(index)] = std::move(result);
+    }
+    bool addPart(int index, Prepared prepared, qint64 inStart);
+    bool joins(const SourceFormat& format) const
+    {
+        return format.rate == m_rate && format.channels == m_channels && format.rate != m_outRate;
+    }
+    void readPart(StreamPart& part, double* into, qint64 want, qint64* got);
+    void emitOutput(const double* frames, qint64 count);
+    void writeTo(StreamPart& part, const double* frames, qint64 count);
+    void finishPart(StreamPart& part);
+    void cancelUnsettled();
+
+    const QList<ConvertJob>& m_jobs;
+    std::stop_token m_stop;
+    const JoinedReports& m_reports;
+    std::vector<std::optional<ConvertResult>>& m_results;
+
+    qint32 m_rate = 0;
+    qint32 m_outRate = 0;
+    int m_channels = 0;
+    qint64 m_bytesPerFrame = 0;
+    qint64 m_maxFrames = 0;
+    std::unique_ptr<Quantizer> m_quantizer;
+    std::vector<char> m_bytes;
+    std::vector<std::unique_ptr<StreamPart>> m_parts;
+    std::size_t m_outPart = 0; // the part the output is in
+    qint64 m_outPos = 0;       // the stream's output frames so far
+    // Where the stream's output ends, once its input has ended.
+    qint64 m_endOut = std::numeric_limits<qint64>::max();
+};
+
+bool JoinedStream::addPart(int index, Prepared prepared, qint64 inStart)
+{
+    const ConvertJob& job = m_jobs.at(index);
+    auto part = std::make_unique<StreamPart>();
+    part->index = index;
+    part->span = spanFrames(job, prepared.result.source.frames);
+    part->inStart = inStart;
+    part->outStart = outputFrames(inStart, m_rate, m_outRate).value_or(0);
+    part->prepared = std::move(prepared);
+    if (m_reports.started)
+        m_reports.started(index);
+    // The next track of the same image reads on where the track before it stopped: no seek, and a
+    // source that cannot seek is never read twice.
+    if (!m_parts.empty()) {
+        StreamPart& before = *m_parts.back();
+        const ConvertJob& previous = m_jobs.at(before.index);
+        if (before.prepared.decoder && previous.sourcePath == job.sourcePath && before.span &&
+            previous.startFrame + *before.span == job.startFrame)
+            part->prepared.decoder = std::move(before.prepared.decoder);
+    }
+    if (job.startFrame > 0) {
+        const qint64 reached = part->prepared.decoder->seek(job.startFrame, m_stop);
+        std::optional<ConvertResult> failed;
+        if (m_stop.stop_requested())
+            failed =
+                finished(std::move(part->prepared.result), ConvertResult::Outcome::Cancelled, ConvertTexts::Cancelled);
+        else if (reached < 0)
+            failed =
+                finished(std::move(part->prepared.result), ConvertResult::Outcome::Failed, ConvertTexts::ReadFailed);
+        else if (reached < job.startFrame)
+            failed = finished(std::move(part->prepared.result), ConvertResult::Outcome::Failed,
+                              ConvertTexts::ShortRead.arg(framesNeeded(job)).arg(reached));
+        if (failed) {
+            settle(index, std::move(*failed));
+            return false;
+        }
+    }
+    // The header's place, written last from the frames actually made.
+    if (!part->prepared.out->write(QByteArray(CanonicalHeaderBytes, '\0').constData(), CanonicalHeaderBytes))
+        part->failure = finished({}, ConvertResult::Outcome::Failed,
+                                 ConvertTexts::WriteFailed.arg(QDir::toNativeSeparators(job.outputDir)));
+    m_parts.push_back(std::move(part));
+    return true;
+}
+
+void JoinedStream::writeTo(StreamPart& part, const double* frames, qint64 count)
+{
+    if (part.failure)
+        return;
+    const QString folder = QDir::toNativeSeparators(m_jobs.at(part.index).outputDir);
+    if (part.written + count > m_maxFrames) {
+        part.failure = finished({}, ConvertResult::Outcome::Refused, ConvertTexts::TooLarge);
+        return;
+    }
+    bool ok = true;
+    // The stream's padding at its very end is plain silence, as for a file converted alone.
+    if (!frames) {
+        std::fill(m_bytes.begin(), m_bytes.end(), '\0');
+        for (qint64 done = 0; ok && done < count; done += BlockFrames)
+            ok = part.prepared.out->write(m_bytes.data(), std::min(BlockFrames, count - done) * m_bytesPerFrame);
+    } else {
+        for (qint64 done = 0; ok && done < count; done += BlockFrames) {
+            const qint64 step = std::min(BlockFrames, count - done);
+            const qint64 before = m_quantizer->clipped();
+            m_quantizer->encode(frames + done * m_channels, step * m_channels, m_bytes.data());
+            part.clipped += m_quantizer->clipped() - before;
+            ok = part.prepared.out->write(m_bytes.data(), step * m_bytesPerFrame);
+        }
+    }
+    part.written += count;
+    if (!ok)
+        part.failure = finished({}, ConvertResult::Outcome::Failed, ConvertTexts::WriteFailed.arg(folder));
+}
+
+// Output of the stream (null: silence), cut at the parts' first frames and capped at the stream's end.
+void JoinedStream::emitOutput(const double* frames, qint64 count)
+{
+    while (count > 0 && m_outPart < m_parts.size()) {
+        StreamPart& part = *m_parts[m_outPart];
+        const bool last = m_outPart + 1 == m_parts.size();
+        const qint64 end = last ? m_endOut : m_parts[m_outPart + 1]->outStart;
+        const qint64 take = std::min(count, end - m_outPos);
+        if (take > 0) {
+            writeTo(part, frames, take);
+            m_outPos += take;
+            count -= take;
+            if (frames)
+                frames += take * m_channels;
+        }
+        if (last || m_outPos < end)
+            break;
+        finishPart(part);
+        ++m_outPart;
+    }
+}
+
+void JoinedStream::finishPart(StreamPart& part)
+{
+    const ConvertJob& job = m_jobs.at(part.index);
+    if (part.failure) {
+        ConvertResult failed = std::move(*part.failure);
+        failed.source = part.prepared.result.source;
+        part.prepared.out.reset();
+        settle(part.index, std::move(failed));
+        return;
+    }
+    ConvertResult result = std::move(part.prepared.result);
+    OutputFile& out = *part.prepared.out;
+    const QByteArray header =
+        canonicalHeader(m_channels, m_outRate, m_quantizer->bytesPerSample() * 8, part.written * m_bytesPerFrame);
+    if (!(out.file().flush() && out.file().seek(0) && out.write(header.constData(), header.size())))
+        result = finished(std::move(result), ConvertResult::Outcome::Failed,
+                          ConvertTexts::WriteFailed.arg(QDir::toNativeSeparators(job.outputDir)));
+    else if (!writtenAsPlanned(out, part.written, m_bytesPerFrame))
+        result = finished(std::move(result), ConvertResult::Outcome::Failed, ConvertTexts::SizeMismatch);
+    else {
+        result.outputFrames = part.written;
+        result.clippedSamples = part.clipped;
+        result.outcome = ConvertResult::Outcome::Converted;
+        result = commitOutput(std::move(result), job, out, m_stop);
+    }
+    if (result.succeeded() && m_reports.progress)
+        m_reports.progress(part.index, 1.0);
+    part.prepared.out.reset();
+    settle(part.index, std::move(result));
+}
+
+void JoinedStream::cancelUnsettled()
+{
+    for (std::size_t k = m_outPart; k < m_parts.size(); ++k) {
+        StreamPart& part = *m_parts[k];
+        part.prepared.out.reset();
+        settle(part.index,
+               finished(std::move(part.prepared.result), ConvertResult::Outcome::Cancelled, ConvertTexts::Cancelled));
+    }
+    m_parts.clear();
+}
+
+int JoinedStream::run(int first)
+{
+    const ConvertJob& firstJob = m_jobs.at(first);
+    std::variant<Prepared, ConvertResult> prepared = prepare(firstJob);
+    if (ConvertResult* refused = std::get_if<ConvertResult>(&prepared)) {
+        if (m_reports.started)
+            m_reports.started(first);
+        settle(first, std::move(*refused));
+        return first + 1;
+    }
+    const SourceFormat format = std::get<Prepared>(prepared).result.source;
+    m_rate = format.rate;
+    m_channels = format.channels;
+    m_outRate = targetRate(firstJob.target);
+    // The last of the chain has nothing to join, and without a rate change no filter carries
+    // anything across a cut (a header-only copy stays one): converted alone, as any file.
+    if (first + 1 == m_jobs.size() || !joins(format)) {
+        // Its temporary file first, then the folders made for it (left if still needed).
+        std::get<Prepared>(prepared).out.reset();
+        std::get<Prepared>(prepared).made.reset();
+        if (m_reports.started)
+            m_reports.started(first);
+        settle(first, convertFile(firstJob, m_stop, [this, first](double fraction) {
+                   if (m_reports.progress)
+                       m_reports.progress(first, fraction);
+               }));
+        return first + 1;
+    }
+
+    const int bits = targetBits(firstJob.target);
+    // As for a file converted alone: resampled audio is always dithered on its way to 16 bits, and
+    // here one sequence runs over the whole stream.
+    m_quantizer = std::make_unique<Quantizer>(bits, true, firstJob.ditherSeed);
+    m_bytesPerFrame = qint64(m_channels) * m_quantizer->bytesPerSample();
+    m_maxFrames = (TooLargeBytes - 1 - CanonicalHeaderBytes) / m_bytesPerFrame;
+    m_bytes.resize(static_cast<std::size_t>(BlockFrames * m_bytesPerFrame));
+    Resampler resampler(m_rate, m_outRate, m_channels);
+    if (!resampler.isValid()) {
+        if (m_reports.started)
+            m_reports.started(first);
+        settle(first, finished(std::move(std::get<Prepared>(prepared).result), ConvertResult::Outcome::Refused,
+                               ConvertTexts::Unreadable));
+        return first + 1;
+    }
+    if (!addPart(first, std::move(std::get<Prepared>(prepared)), 0))
+        return first + 1;
+
+    const qint64 piece = std::max<qint64>(1, BlockFrames * m_rate / m_outRate / 2);
+    std::vector<double> in(static_cast<std::size_t>(BlockFrames * m_channels));
+    std::vector<double> resampled(static_cast<std::size_t>(BlockFrames * m_channels));
+    std::size_t inPart = 0;
+    qint64 streamIn = 0;
+    int next = first + 1; // where the next stream starts
+    bool inputEnded = false;
+    const auto feed = [&](const double* frames, qint64 count) {
+        for (qint64 pos = 0; pos < count || !frames;) {
+            qint64 used = 0;
+            qint64 made = 0;
+            if (!resampler.process(frames ? frames + pos * m_channels : nullptr,
+                                   frames ? std::min(piece, count - pos) : 0, &used, resampled.data(), BlockFrames,
+                                   &made))
+                return false;
+            if (!frames && (made == 0 || m_outPos >= m_endOut))
+                return true;
+            // The resampler takes all it is given while the output has room; a call that neither
+            // takes nor gives would otherwise repeat for ever.
+            if (frames && used == 0 && made == 0)
+                return false;
+            emitOutput(resampled.data(), made);
+            pos += used;
+        }
+        return true;
+    };
+
+    while (!inputEnded) {
+        if (m_stop.stop_requested()) {
+            cancelUnsettled();
+            return static_cast<int>(m_jobs.size());
+        }
+        // One block, filled across the cuts.
+        qint64 filled = 0;
+        while (filled < BlockFrames && !inputEnded) {
+            StreamPart& part = *m_parts[inPart];
+            const ConvertJob& job = m_jobs.at(part.index);
+            const qint64 want =
+                part.span ? std::min(BlockFrames - filled, *part.span - part.read) : BlockFrames - filled;
+            qint64 got = 0;
+            if (want > 0) {
+                got = part.prepared.decoder->read(in.data() + filled * m_channels, want);
+                if (got > 0) {
+                    part.read += got;
+                    filled += got;
+                    if (part.span && *part.span > 0 && m_reports.progress)
+                        m_reports.progress(part.index, double(part.read) / double(*part.span));
+                    continue;
+                }
+            }
+            // The part's input is over: complete, short, or unreadable. A part that cannot be read to
+            // its end fails, and the stream ends where it began.
+            std::optional<QString> fault;
+            if (got < 0)
+                fault = ConvertTexts::ReadFailed;
+            else if (part.span && part.read != *part.span)
+                fault = ConvertTexts::ShortRead.arg(job.startFrame + *part.span).arg(job.startFrame + part.read);
+            else if (!part.span && part.read == 0 && job.startFrame > 0)
+                fault = ConvertTexts::ShortRead.arg(framesNeeded(job)).arg(job.startFrame);
+            if (fault) {
+                filled = part.inStart - streamIn;
+                part.prepared.out.reset();
+                settle(part.index, finished(std::move(part.prepared.result), ConvertResult::Outcome::Failed, *fault));
+                m_parts.pop_back();
+                inputEnded = true;
+                break;
+            }
+            // On to the next job, when it joins.
+            const int index = part.index + 1;
+            if (index >= m_jobs.size() || m_results[static_cast<std::size_t>(index)]) {
+                inputEnded = true;
+                break;
+            }
+            std::variant<Prepared, ConvertResult> following = prepare(m_jobs.at(index));
+            Prepared* ready = std::get_if<Prepared>(&following);
+            if (!ready || !joins(ready->result.source) || m_jobs.at(index).target != firstJob.target) {
+                next = index;
+                inputEnded = true;
+                break;
+            }
+            if (!addPart(index, std::move(*ready), streamIn + filled)) {
+                next = index + 1;
+                inputEnded = true;
+                break;
+            }
+            next = index + 1;
+            ++inPart;
+        }
+        streamIn += filled;
+        if (inputEnded) {
+            const std::optional<qint64> end = outputFrames(streamIn, m_rate, m_outRate);
+            m_endOut = end.value_or(0);
+        }
+        if (!feed(in.data(), filled)) {
+            for (std::size_t k = m_outPart; k < m_parts.size(); ++k)
+                if (!m_parts[k]->failure)
+                    m_parts[k]->failure = finished({}, ConvertResult::Outcome::Failed, ConvertTexts::ReadFailed);
+            m_endOut = m_outPos;
+            break;
+        }
+    }
+    if (m_endOut > m_outPos && !feed(nullptr, 0)) {
+        for (std::size_t k = m_outPart; k < m_parts.size(); ++k)
+            if (!m_parts[k]->failure)
+                m_parts[k]->failure = finished({}, ConvertResult::Outcome::Failed, ConvertTexts::ReadFailed);
+    }
+    // Exactly round(n x r_out / r_in) frames for the stream: the filter may give a frame more or fewer
+    // at the end, and the padding is silence, as for a file converted alone.
+    if (m_outPos < m_endOut)
+        emitOutput(nullptr, m_endOut - m_outPos);
+    for (; m_outPart < m_parts.size(); ++m_outPart)
+        finishPart(*m_parts[m_outPart]);
+    m_parts.clear();
+    return next;
+}
+
+} // namespace
+
+QList<ConvertResult> convertJoined(const QList<ConvertJob>& jobs, std::stop_token stop, const JoinedReports& reports)
+{
+    std::vector<std::optional<ConvertResult>> results(static_cast<std::size_t>(jobs.size()));
+    const auto settled = [&results](qsizetype k) { return results[static_cast<std::size_t>(k)].has_value(); };
+    // A throw (out of memory, a fault in a library) is the failure of the first job the stream had not
+    // settled; the temporary files have gone with the unwinding, and a new stream starts after it.
+    const auto failFirstUnsettled = [&](int from, const QString& reason) {
+        while (from < jobs.size() && settled(from))
+            ++from;
+        if (from < jobs.size()) {
+            ConvertResult failed = finished({}, ConvertResult::Outcome::Failed, reason);
+            if (reports.finished)
+                reports.finished(from, failed);
+            results[static_cast<std::size_t>(from)] = std::move(failed);
+        }
+    };
+    for (int at = 0; at < jobs.size() && !stop.stop_requested();) {
+        if (settled(at)) {
+            ++at;
+            continue;
+        }
+        try {
+            at = JoinedStream(jobs, stop, reports, results).run(at);
+        } catch (const std::bad_alloc&) {
+            failFirstUnsettled(at, ConvertTexts::OutOfMemory);
+        } catch (...) {
+            failFirstUnsettled(at, ConvertTexts::Unexpected);
+        }
+    }
+    QList<ConvertResult> answer;
+    for (qsizetype k = 0; k < jobs.size(); ++k) {
+        std::optional<ConvertResult>& result = results[static_cast<std::size_t>(k)];
+        if (!result) {
+            // Never reached: a stop came first.
+            result = finished({}, ConvertResult::Outcome::Cancelled, ConvertTexts::Cancelled);
+            if (reports.finished)
+                reports.finished(static_cast<int>(k), *result);
+        }
+        answer.append(*result);
+    }
+    return answer;
 }

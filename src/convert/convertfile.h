@@ -5,6 +5,7 @@
 #include "dvdtarget.h"
 #include "sourceformat.h"
 
+#include <QList>
 #include <QMetaType>
 #include <QString>
 
@@ -29,6 +30,10 @@ struct ConvertJob
     // The converted file's name without ".wav" (a single name in the output folder, never a path);
     // empty: the source's own base name.
     QString outputBaseName = {};
+    // The job's audio runs on without a break into the next job's (the next track of the same image,
+    // the next file of an album): the two are converted as one stream, so the resampling filter sees
+    // the music across the cut and no click is made there.
+    bool joinsNext = false;
 };
 
 struct ConvertResult
@@ -66,3 +71,23 @@ using ConvertProgress = std::function<void(double)>;
 // folder, renamed at the end to the job's output base name (else the source's) with ".wav", or
 // " (2).wav", " (3).wav", ... when the name is taken.
 ConvertResult convertFile(const ConvertJob& job, std::stop_token stop = {}, const ConvertProgress& progress = {});
+
+// What a joined conversion tells of each of its jobs (by their index in the list given), from the
+// converting thread: that it started, how far its input has been read, and its result.
+struct JoinedReports
+{
+    std::function<void(int job)> started;
+    std::function<void(int job, double fraction)> progress;
+    std::function<void(int job, const ConvertResult& result)> finished;
+};
+
+// Converts jobs whose audio follows on without a break (each one's joinsNext is not looked at: the
+// list is the chain) as one continuous stream, in one pass: one decoder per source, one resampler
+// and one dither sequence, the output cut into the jobs' files at round(n x r_out / r_in), n the
+// input frames of the stream before each job. The files concatenated are the stream converted in
+// one job, sample for sample. Each job still succeeds, fails or is stopped on its own and leaves
+// nothing when it does not succeed; a job that cannot join (refused, in another format, at the
+// target's rate already) ends the stream before it and is converted alone, and the stream goes on
+// afresh after it. Results in the order of the jobs.
+QList<ConvertResult> convertJoined(const QList<ConvertJob>& jobs, std::stop_token stop = {},
+                                   const JoinedReports& reports = {});

@@ -32,6 +32,14 @@ void ConvertRunner::start(const QList<ConvertJob>& jobs, int threads)
     }
     for (double& weight : m_weights)
         weight /= total;
+    // A chain of jobs that join is one task: its stream runs in order on one thread.
+    m_tasks.clear();
+    for (int k = 0; k < jobs.size(); ++k) {
+        if (k == 0 || !jobs.at(k - 1).joinsNext)
+            m_tasks.push_back({k, k + 1});
+        else
+            m_tasks.back().second = k + 1;
+    }
     m_next = 0;
     m_stop = std::stop_source();
     if (jobs.isEmpty()) {
@@ -40,7 +48,7 @@ void ConvertRunner::start(const QList<ConvertJob>& jobs, int threads)
     }
     if (threads <= 0)
         threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-    threads = std::min<int>(threads, static_cast<int>(jobs.size()));
+    threads = std::min<int>(threads, static_cast<int>(m_tasks.size()));
     m_active = threads;
     for (int i = 0; i < threads; ++i)
         m_threads.emplace_back([this, token = m_stop.get_token()] { work(token); });
@@ -72,24 +80,37 @@ QList<ConvertResult> ConvertRunner::results() const
 void ConvertRunner::work(std::stop_token stop)
 {
     for (;;) {
-        const int index = m_next++;
-        if (index >= m_jobs.size())
+        const int task = m_next++;
+        if (task >= static_cast<int>(m_tasks.size()))
             break;
-        emit fileStarted(index);
-        double reported = -1;
-        const ConvertResult result = convertFile(m_jobs.at(index), stop, [&](double fraction) {
-            // A signal per percent is plenty for a bar and keeps the receiver's queue short.
-            if (fraction - reported >= 0.01 || (fraction == 1.0 && reported < 1.0)) {
-                reported = fraction;
-                updateProgress(index, fraction);
+        const auto [begin, end] = m_tasks[static_cast<std::size_t>(task)];
+        // A signal per percent is plenty for a bar and keeps the receiver's queue short.
+        std::vector<double> reported(static_cast<std::size_t>(end - begin), -1.0);
+        const auto progress = [&](int job, double fraction) {
+            double& last = reported[static_cast<std::size_t>(job - begin)];
+            if (fraction - last >= 0.01 || (fraction == 1.0 && last < 1.0)) {
+                last = fraction;
+                updateProgress(job, fraction);
             }
-        });
-        {
-            const std::lock_guard lock(m_mutex);
-            m_results[index] = result;
+        };
+        const auto finish = [&](int job, const ConvertResult& result) {
+            {
+                const std::lock_guard lock(m_mutex);
+                m_results[job] = result;
+            }
+            updateProgress(job, 1.0);
+            emit fileFinished(job, result);
+        };
+        if (end - begin == 1) {
+            emit fileStarted(begin);
+            finish(begin, convertFile(m_jobs.at(begin), stop, [&](double fraction) { progress(begin, fraction); }));
+            continue;
         }
-        updateProgress(index, 1.0);
-        emit fileFinished(index, result);
+        JoinedReports reports;
+        reports.started = [&](int job) { emit fileStarted(begin + job); };
+        reports.progress = [&](int job, double fraction) { progress(begin + job, fraction); };
+        reports.finished = [&](int job, const ConvertResult& result) { finish(begin + job, result); };
+        convertJoined(m_jobs.mid(begin, end - begin), stop, reports);
     }
     if (--m_active == 0)
         emit finished();

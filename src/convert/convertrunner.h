@@ -1,5 +1,5 @@
-// Converts a list of files on worker threads, one file per core, reporting progress as signals that
-// reach the receiver's thread, so a dialog only connects to them.
+// Converts a list of files on worker threads, one file (or one chain of joined jobs) per core, reporting progress as
+// signals that reach the receiver's thread, so a dialog only connects to them.
 #pragma once
 
 #include "convertfile.h"
@@ -11,6 +11,7 @@
 #include <mutex>
 #include <stop_token>
 #include <thread>
+#include <utility>
 #include <vector>
 
 class ConvertRunner : public QObject
@@ -22,7 +23,8 @@ public:
     // Stops the conversions and waits for them (a fraction of a second).
     ~ConvertRunner() override;
 
-    // Starts converting; threads 0 means one per core. Ignored while a run is going.
+    // Starts converting; threads 0 means one per core. Ignored while a run is going. Jobs chained by
+    // joinsNext are converted as one stream, in order, on one thread; other jobs and chains side by side.
     void start(const QList<ConvertJob>& jobs, int threads = 0);
     // Asks every conversion to stop; those stopped report Cancelled and leave no file.
     void cancel();
@@ -45,6 +47,7 @@ private:
     void updateProgress(int index, double fraction);
 
     QList<ConvertJob> m_jobs;
+    std::vector<std::pair<int, int>> m_tasks; // [first, end) of the jobs each thread takes at once
     std::vector<double> m_weights;
     std::vector<double> m_fractions;
     QList<ConvertResult> m_results;

@@ -60,6 +60,8 @@ inline const QString StateConverted = QStringLiteral(u"変換しました");
 inline const QString StateHeaderOnly = QStringLiteral(u"ヘッダーを書き直しました");
 inline const QString StateFailed = QStringLiteral(u"変換できません");
 inline const QString StateCancelled = QStringLiteral(u"中止");
+// The tool tip of rows converted as one stream with their neighbours.
+inline const QString JoinedNote = QStringLiteral(u"前後のトラックとつなげて変換します");
 // Joins a file's state with the reason it was not converted or did not reach the table.
 inline const QString ReasonJoin = QStringLiteral(u"：");
 // Added to a converted file's state when samples had to be clipped.

@@ -29,21 +29,22 @@ struct FlacMetadataDeleter
     void operator()(FLAC__StreamMetadata* block) const { FLAC__metadata_object_delete(block); }
 };
 
-// DISCNUMBER from a FLAC file's Vorbis comment block; 0 for other files or none.
-int flacDiscNumber(const QByteArray& path)
+// A Vorbis comment of a FLAC file (name in capitals, as written by every tagger we know of); empty
+// for other files or none. The decoding library reads neither the disc number nor the album artist.
+QString flacComment(const QByteArray& path, const char* name)
 {
     FLAC__StreamMetadata* raw = nullptr;
     if (!FLAC__metadata_get_tags(path.constData(), &raw) || !raw)
-        return 0;
+        return {};
     const std::unique_ptr<FLAC__StreamMetadata, FlacMetadataDeleter> tags(raw);
-    const int at = FLAC__metadata_object_vorbiscomment_find_entry_from(tags.get(), 0, "DISCNUMBER");
+    const int at = FLAC__metadata_object_vorbiscomment_find_entry_from(tags.get(), 0, name);
     if (at < 0)
-        return 0;
+        return {};
     const FLAC__StreamMetadata_VorbisComment_Entry& entry = tags->data.vorbis_comment.comments[at];
     // "NAME=value", not terminated; the name matched, so "=" is there.
     const QByteArray comment(reinterpret_cast<const char*>(entry.entry), qsizetype(entry.length));
     const qsizetype equals = comment.indexOf('=');
-    return equals < 0 ? 0 : tagNumber(QString::fromUtf8(comment.mid(equals + 1)));
+    return equals < 0 ? QString() : QString::fromUtf8(comment.mid(equals + 1)).trimmed();
 }
 
 } // namespace
@@ -59,8 +60,11 @@ TrackTags readTrackTags(const QString& path)
     tags.album = tagText(decoder.tag(AudioDecoder::Tag::Album));
     tags.artist = tagText(decoder.tag(AudioDecoder::Tag::Artist));
     tags.track = tagNumber(tagText(decoder.tag(AudioDecoder::Tag::TrackNumber)));
-    if (decoder.format().container == SourceFormat::Container::Flac)
-        tags.disc = flacDiscNumber(QFile::encodeName(path));
+    if (decoder.format().container == SourceFormat::Container::Flac) {
+        const QByteArray name = QFile::encodeName(path);
+        tags.disc = tagNumber(flacComment(name, "DISCNUMBER"));
+        tags.albumArtist = flacComment(name, "ALBUMARTIST");
+    }
     return tags;
 }
 

@@ -10,15 +10,16 @@ struct TrackTags
     QString title; // empty when the file has none
     QString album;
     QString artist;
-    int track = 0; // 0 when the file has none
+    QString albumArtist; // from FLAC's Vorbis comments only
+    int track = 0;       // 0 when the file has none
     int disc = 0;
 
     friend bool operator==(const TrackTags&, const TrackTags&) = default;
 };
 
 // What the decoding library reads of any format (Vorbis comments of FLAC and Ogg, a WAV's INFO
-// list, AIFF's text chunks, ...); the disc number only from FLAC's Vorbis comments, the one place
-// the decoding library does not look. Texts in UTF-8, else Shift_JIS (INFO lists written on Japanese
+// list, AIFF's text chunks, ...); the disc number and the album artist only from FLAC's Vorbis
+// comments, where the decoding library does not look. Texts in UTF-8, else Shift_JIS (INFO lists written on Japanese
 // Windows). An unreadable file has no tags.
 TrackTags readTrackTags(const QString& path);
 

@@ -7,6 +7,7 @@
 #include "window/texts.h"
 
 #include <QButtonGroup>
+#include <QCheckBox>
 #include <QDir>
 #include <QDropEvent>
 #include <QFileDialog>
@@ -146,6 +147,11 @@ void ConvertDialog::buildControls()
     targetRow->addStretch();
     layout->addWidget(targetBox);
 
+    m_join = new QCheckBox(WindowTexts::ConvertJoin, this);
+    describe(m_join, "joinTracks", WindowTexts::ConvertJoin, WindowTexts::ConvertJoinDescription);
+    m_join->setChecked(m_list.joining());
+    layout->addWidget(m_join);
+
     m_folder = new QLineEdit(this);
     describe(m_folder, "outputFolder", WindowTexts::ConvertFolder, WindowTexts::ConvertFolderDescription);
     m_browse = addButton("browseFolder", WindowTexts::ConvertBrowse, WindowTexts::ConvertBrowseDescription);
@@ -178,6 +184,7 @@ void ConvertDialog::buildControls()
     setAcceptDrops(true);
 
     connect(m_targets, &QButtonGroup::idClicked, this, &ConvertDialog::onTargetClicked);
+    connect(m_join, &QCheckBox::toggled, this, [this](bool on) { m_list.setJoining(on); });
     connect(m_folder, &QLineEdit::textEdited, this, [this] { m_folderChosen = true; });
     connect(m_add, &QPushButton::clicked, this, &ConvertDialog::onAddClicked);
     connect(m_browse, &QPushButton::clicked, this, &ConvertDialog::onBrowseClicked);
@@ -212,8 +219,8 @@ void ConvertDialog::updateButtons()
     m_start->setText(caption);
     m_start->setAccessibleName(caption);
     m_start->setEnabled(converting ? !m_stopping : m_list.hasWork());
-    for (QWidget* control :
-         {static_cast<QWidget*>(m_add), static_cast<QWidget*>(m_folder), static_cast<QWidget*>(m_browse)})
+    for (QWidget* control : {static_cast<QWidget*>(m_add), static_cast<QWidget*>(m_join),
+                             static_cast<QWidget*>(m_folder), static_cast<QWidget*>(m_browse)})
         control->setEnabled(!converting);
     for (QAbstractButton* choice : m_targets->buttons())
         choice->setEnabled(!converting);

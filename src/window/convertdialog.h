@@ -11,6 +11,7 @@
 #include <QStringList>
 
 class QButtonGroup;
+class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QProgressBar;
@@ -73,6 +74,7 @@ private:
     QTreeView* m_files = nullptr;
     QPushButton* m_add = nullptr;
     QButtonGroup* m_targets = nullptr;
+    QCheckBox* m_join = nullptr;
     QLineEdit* m_folder = nullptr;
     QPushButton* m_browse = nullptr;
     QProgressBar* m_progress = nullptr;

@@ -64,6 +64,7 @@ inline const QString ConvertFiles = QStringLiteral(u"変換するファイル");
 inline const QString ConvertAdd = QStringLiteral(u"追加...");
 inline const QString ConvertTarget = QStringLiteral(u"変換先の形式");
 inline const QString ConvertFolder = QStringLiteral(u"出力先フォルダ");
+inline const QString ConvertJoin = QStringLiteral(u"前後のトラックとつなげて変換する");
 inline const QString ConvertBrowse = QStringLiteral(u"参照...");
 inline const QString ConvertProgress = QStringLiteral(u"全体の進行");
 inline const QString ConvertStart = QStringLiteral(u"変換");
@@ -79,6 +80,8 @@ inline const QString ConvertActionDescription =
     QStringLiteral(u"DVD-Videoの形式でない曲を、16Bit/48kHz・24Bit/48kHz・24Bit/"
                    u"96kHzのいずれかのコピーに変換して、一覧の曲と置き換えます"
                    u"。元のファイルは変更しません");
+inline const QString ConvertJoinDescription =
+    QStringLiteral(u"CDイメージのトラックやアルバムの続いたファイルを、曲間が途切れないようひと続きに変換します");
 inline const QString ConvertFilesDescription =
     QStringLiteral(u"変換するファイルと、その形式・状態。ファイルをここへドロップすると加わります");
 inline const QString ConvertAddDescription = QStringLiteral(u"変換するファイルを選んで加えます");

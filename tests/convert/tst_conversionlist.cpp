@@ -8,6 +8,7 @@
 #include "wavbuilder.h"
 
 #include <QAbstractItemModelTester>
+#include <QDir>
 #include <QFileInfo>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -128,6 +129,8 @@ private slots:
     void cueImagesReadByTheProbe();
     void taggedFilesInTrackOrder_data();
     void taggedFilesInTrackOrder();
+    void albumJoining_data();
+    void albumJoining();
     void probeThatNeverAnswers();
     void goesWhileAProbeIsStuck();
 
@@ -488,8 +491,10 @@ void TstConversionList::cueSheetTracks()
         shown(list),
         (QStringList{u"朝/夜 | 16Bit/44.1kHz 2ch | 待機中：トラック1のINDEX 01より前の音声(1.00秒)は変換しません。"_s,
                      u"02 | 16Bit/44.1kHz 2ch | 待機中"_s, u"先 | 16Bit/44.1kHz 2ch | 待機中"_s}));
+    // Resampled to 48 kHz, the tracks run on into each other as one stream.
     QCOMPARE(list.index(0, ConversionList::FileColumn).data(Qt::ToolTipRole).toString(),
-             dir.filePath(u"album.cue"_s) + u'\n' + dir.filePath(u"image.wav"_s));
+             dir.filePath(u"album.cue"_s) + u'\n' + dir.filePath(u"image.wav"_s) +
+                 u"\n前後のトラックとつなげて変換します"_s);
     QCOMPARE(list.target(), DvdTarget::Pcm16_48);
     QCOMPARE(list.defaultFolder(), dir.filePath(u"DVD"_s));
 
@@ -669,6 +674,81 @@ void TstConversionList::goesWhileAProbeIsStuck()
     QTRY_COMPARE(m_gate->released.load(), 1);
     QTest::qWait(50); // lets the thread deliver into the mailbox and end
     QCoreApplication::processEvents();
+}
+
+void TstConversionList::albumJoining_data()
+{
+    QTest::addColumn<QStringList>("files"); // "folder/name|rate|bits|album|track"
+    QTest::addColumn<bool>("joining");
+    QTest::addColumn<QList<bool>>("joinsNext");
+
+    const QStringList album = {u"a/x.flac|44100|24|Live|1"_s, u"a/y.flac|44100|24|Live|2"_s,
+                               u"b/z.flac|44100|24|Live|3"_s};
+    QTest::newRow("one album, tracks 1 2 3 (two folders): joined") << album << true << QList<bool>{true, true, false};
+    QTest::newRow("the same, joining turned off") << album << false << QList<bool>{false, false, false};
+    QTest::newRow("tracks 1 and 3: not consecutive")
+        << QStringList{u"a/x.flac|44100|24|Live|1"_s, u"a/y.flac|44100|24|Live|3"_s} << true
+        << QList<bool>{false, false};
+    QTest::newRow("two albums, tracks 1 and 2: apart")
+        << QStringList{u"a/x.flac|44100|24|Live|1"_s, u"a/y.flac|44100|24|Studio|2"_s} << true
+        << QList<bool>{false, false};
+    QTest::newRow("one album in 24 and 16 bits: apart")
+        << QStringList{u"a/x.flac|44100|24|Live|1"_s, u"a/y.flac|44100|16|Live|2"_s} << true
+        << QList<bool>{false, false};
+    QTest::newRow("one album at the target's rate: nothing to join")
+        << QStringList{u"a/x.flac|48000|24|Live|1"_s, u"a/y.flac|48000|24|Live|2"_s} << true
+        << QList<bool>{false, false};
+    QTest::newRow("untagged, unnumbered files of one folder: apart")
+        << QStringList{u"a/x.flac|44100|24||"_s, u"a/y.flac|44100|24||"_s} << true << QList<bool>{false, false};
+    QTest::newRow("untagged files numbered 01 02 in one folder: joined")
+        << QStringList{u"a/01 x.flac|44100|24||"_s, u"a/02 y.flac|44100|24||"_s} << true << QList<bool>{true, false};
+    QTest::newRow("untagged files numbered 01 02 in two folders: apart")
+        << QStringList{u"a/01 x.flac|44100|24||"_s, u"b/02 y.flac|44100|24||"_s} << true << QList<bool>{false, false};
+}
+
+// Which of an album's files join into one stream: the jobs say so, and the rows' tool tips show it.
+void TstConversionList::albumJoining()
+{
+    QFETCH(QStringList, files);
+    QFETCH(bool, joining);
+    QFETCH(QList<bool>, joinsNext);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QStringList paths;
+    for (const QString& file : files) {
+        const QStringList f = file.split(u'|');
+        const QString path = dir.filePath(f.at(0));
+        QVERIFY(QDir().mkpath(QFileInfo(path).path()));
+        const QByteArray albumTag = f.at(3).toUtf8();
+        const QByteArray trackTag = f.at(4).toUtf8();
+        AudioTags tags;
+        if (!albumTag.isEmpty())
+            tags = {"T", albumTag.constData(), trackTag.constData()};
+        QVERIFY(writeAudio(path, flacType(f.at(2).toInt()), f.at(1).toInt(), 2, tone(441, 2, f.at(1).toInt()), tags));
+        paths << path;
+    }
+    ConversionList list;
+    QAbstractItemModelTester tester(&list, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    list.chooseTarget(DvdTarget::Pcm24_48);
+    list.setJoining(joining);
+    list.addFiles(paths);
+    waitForReading(list);
+    QCOMPARE(list.rowCount(), files.size());
+    for (int row = 0; row < list.rowCount(); ++row) {
+        const bool joined = joinsNext.at(row) || (row > 0 && joinsNext.at(row - 1));
+        QCOMPARE(list.index(row, ConversionList::FileColumn)
+                     .data(Qt::ToolTipRole)
+                     .toString()
+                     .endsWith(u"前後のトラックとつなげて変換します"_s),
+                 joined);
+    }
+    const QList<ConvertJob> jobs = list.startRun(dir.filePath(u"DVD"_s));
+    QList<bool> got;
+    for (const ConvertJob& job : jobs)
+        got << job.joinsNext;
+    QCOMPARE(got, joinsNext);
+    list.finishRun({});
 }
 
 QTEST_GUILESS_MAIN(TstConversionList)

@@ -70,17 +70,6 @@ std::optional<Image> makeImage(const QString& dir, const QString& layout, quint6
     return image;
 }
 
-// Where two sample sequences first differ, for the failure message.
-QString difference(const std::vector<double>& got, const std::vector<double>& expected)
-{
-    if (got.size() != expected.size())
-        return u"%1 samples, expected %2"_s.arg(got.size()).arg(expected.size());
-    for (std::size_t i = 0; i < got.size(); ++i)
-        if (got[i] != expected[i])
-            return u"sample %1 (frame %2): %3, expected %4"_s.arg(i).arg(i / 2).arg(got[i]).arg(expected[i]);
-    return {};
-}
-
 std::vector<double> frameRange(const std::vector<double>& samples, qint64 start, qint64 frames)
 {
     return {samples.begin() + start * 2, samples.begin() + (start + frames) * 2};
@@ -293,9 +282,9 @@ void TstConvertSpan::cueTracks()
     QCOMPARE(folderEntries(out), sorted);
     // The tracks' spans, one after another, are the images from track 1's INDEX 01 on, in the
     // source rate; where no rate changes, the converted tracks are too, sample by sample.
-    QVERIFY2(cuts == expected, qPrintable(difference(cuts, expected)));
+    QVERIFY2(cuts == expected, qPrintable(sampleDifference(cuts, expected)));
     if (!resampled)
-        QVERIFY2(joined == expected, qPrintable(difference(joined, expected)));
+        QVERIFY2(joined == expected, qPrintable(sampleDifference(joined, expected)));
 }
 
 void TstConvertSpan::spanEdges_data()
@@ -390,7 +379,7 @@ void TstConvertSpan::spanEdges()
     if (rate == outRate) {
         QCOMPARE(result.outputFrames, frames);
         const std::vector<double> got = readAudio(result.outputPath);
-        QVERIFY2(got == cut, qPrintable(difference(got, cut)));
+        QVERIFY2(got == cut, qPrintable(sampleDifference(got, cut)));
     } else {
         QCOMPARE(result.outputFrames, resampledLength(frames, rate, outRate));
     }

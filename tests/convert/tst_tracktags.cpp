@@ -25,8 +25,9 @@ bool writeTagged(const QString& path, int format, const char* title, const char*
                       AudioTags{title, album, track});
 }
 
-// Adds "DISCNUMBER=value" to a FLAC file's Vorbis comments, which the decoding library cannot write.
-bool addDiscNumber(const QString& path, const char* value)
+// Adds "name=value" to a FLAC file's Vorbis comments: the disc number and the album artist, which the
+// decoding library cannot write.
+bool addComment(const QString& path, const char* field, const char* value)
 {
     const std::unique_ptr<FLAC__Metadata_Chain, void (*)(FLAC__Metadata_Chain*)> chain(FLAC__metadata_chain_new(),
                                                                                        FLAC__metadata_chain_delete);
@@ -41,7 +42,7 @@ bool addDiscNumber(const QString& path, const char* value)
             return false;
     FLAC__StreamMetadata* block = FLAC__metadata_iterator_get_block(it.get());
     FLAC__StreamMetadata_VorbisComment_Entry entry;
-    if (!FLAC__metadata_object_vorbiscomment_entry_from_name_value_pair(&entry, "DISCNUMBER", value))
+    if (!FLAC__metadata_object_vorbiscomment_entry_from_name_value_pair(&entry, field, value))
         return false;
     return FLAC__metadata_object_vorbiscomment_append_comment(block, entry, false) &&
            FLAC__metadata_chain_write(chain.get(), true, false);
@@ -80,6 +81,7 @@ private slots:
 
     void readTrackTags_data();
     void readTrackTags();
+    void albumArtist();
     void unreadable();
     void taggedBaseName_data();
     void taggedBaseName();
@@ -137,8 +139,22 @@ void TstTrackTags::readTrackTags()
     auto bytes = [](const QByteArray& b) { return b.isNull() ? nullptr : b.constData(); };
     QVERIFY(writeTagged(path, format, bytes(title), bytes(album), bytes(track)));
     if (!disc.isNull())
-        QVERIFY(addDiscNumber(path, disc.constData()));
+        QVERIFY(addComment(path, "DISCNUMBER", disc.constData()));
     QCOMPARE(render(::readTrackTags(path)), expected);
+}
+
+// The album artist, which tells two albums of the same name apart, from FLAC's Vorbis comments.
+void TstTrackTags::albumArtist()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString with = dir.filePath(u"with.flac"_s);
+    const QString without = dir.filePath(u"without.flac"_s);
+    QVERIFY(writeTagged(with, SF_FORMAT_FLAC, "t", "Live", "1"));
+    QVERIFY(addComment(with, "ALBUMARTIST", " 楽団 "));
+    QVERIFY(writeTagged(without, SF_FORMAT_FLAC, "t", "Live", "2"));
+    QCOMPARE(::readTrackTags(with).albumArtist, u"楽団"_s);
+    QCOMPARE(::readTrackTags(without).albumArtist, QString());
 }
 
 void TstTrackTags::unreadable()

@@ -189,3 +189,17 @@ QByteArray streamedFlac(QByteArray flac)
         flac[i] = 0;
     return flac;
 }
+
+QString sampleDifference(const std::vector<double>& got, const std::vector<double>& expected)
+{
+    if (got.size() != expected.size())
+        return QStringLiteral("%1 samples, expected %2").arg(got.size()).arg(expected.size());
+    for (std::size_t i = 0; i < got.size(); ++i)
+        if (got[i] != expected[i])
+            return QStringLiteral("sample %1 (frame %2): %3, expected %4")
+                .arg(i)
+                .arg(i / 2)
+                .arg(got[i])
+                .arg(expected[i]);
+    return {};
+}

@@ -47,5 +47,9 @@ QByteArray streamedFlac(QByteArray flac);
 // `edge` seconds at each end (where a filter meets the signal's sudden start and stop).
 double residualDb(const std::vector<double>& samples, int channels, qint32 rate, double edge = 0.05);
 
+// Where two stereo sample sequences first differ (their lengths, else the first sample apart), for
+// a failure message; empty when they are equal.
+QString sampleDifference(const std::vector<double>& got, const std::vector<double>& expected);
+
 // Integer PCM sample bytes of a tone: little-endian, bits 16 or 24.
 QByteArray pcmToneBytes(qint64 frames, int channels, qint32 rate, int bits);

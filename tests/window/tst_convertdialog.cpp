@@ -9,6 +9,7 @@
 
 #include <QAccessible>
 #include <QAction>
+#include <QCheckBox>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -48,6 +49,7 @@ private slots:
     void controlsNamedForScreenReaders_data();
     void controlsNamedForScreenReaders();
     void stuckFileLeavesDialogUsable();
+    void joiningTurnedOff();
 
 private:
     QAction* convertAction() const;
@@ -251,6 +253,7 @@ void TstConvertDialog::controlsNamedForScreenReaders_data()
     row("target16_48", u"16Bit/48kHz"_s, false);
     row("target24_48", u"24Bit/48kHz"_s, false);
     row("target24_96", u"24Bit/96kHz"_s, false);
+    row("joinTracks", u"前後のトラックとつなげて変換する"_s, true);
     row("outputFolder", u"出力先フォルダ"_s, true);
     row("browseFolder", u"参照..."_s, true);
     row("convertProgress", u"全体の進行"_s, true);
@@ -326,6 +329,33 @@ void TstConvertDialog::stuckFileLeavesDialogUsable()
     QTest::mouseClick(control<QPushButton>(dialog, "close"), Qt::LeftButton);
     delete dialog;
     gate->release();
+}
+
+// The tracks of an image are joined unless the box is cleared; the rows say which.
+void TstConvertDialog::joiningTurnedOff()
+{
+    // 2 s of 44.1 kHz stereo, two tracks.
+    cdRip(u"image.wav"_s, 88200);
+    QVERIFY(writeFile(filePath(u"album.cue"_s), "FILE \"image.wav\" WAVE\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n"
+                                                "  TRACK 02 AUDIO\n    INDEX 01 00:01:00\n"));
+    TrackTable tracks;
+    auto* dialog = new ConvertDialog(&tracks, &window());
+    dialog->show();
+    QVERIFY(QTest::qWaitForWindowExposed(dialog));
+    auto* join = control<QCheckBox>(dialog, "joinTracks");
+    QCOMPARE(join->text(), u"前後のトラックとつなげて変換する"_s);
+    QVERIFY(join->isChecked());
+    dialog->addFiles({filePath(u"album.cue"_s)});
+    const QAbstractItemModel* files = control<QTreeView>(dialog, "convertFiles")->model();
+    const auto joined = [files](int row) {
+        return files->index(row, 0).data(Qt::ToolTipRole).toString().endsWith(u"前後のトラックとつなげて変換します"_s);
+    };
+    QTRY_COMPARE(files->rowCount(), 2);
+    QVERIFY(joined(0) && joined(1));
+    QTest::keyClick(join, Qt::Key_Space);
+    QVERIFY(!join->isChecked());
+    QVERIFY(!joined(0) && !joined(1));
+    delete dialog;
 }
 
 QTEST_MAIN(TstConvertDialog)
