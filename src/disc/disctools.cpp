@@ -94,6 +94,51 @@ QStringList encodeArguments(const DiscPlan& plan, const QString& frame, const QS
     return args;
 }
 
+QStringList templateArguments(VideoSystem system, const QString& frame, const QString& video, int gops, int kbits)
+{
+    const VideoFacts facts = videoFacts(system);
+    return {QStringLiteral("-nostdin"),
+            QStringLiteral("-hide_banner"),
+            QStringLiteral("-loglevel"),
+            QStringLiteral("error"),
+            QStringLiteral("-loop"),
+            QStringLiteral("1"),
+            QStringLiteral("-f"),
+            QStringLiteral("image2"),
+            QStringLiteral("-framerate"),
+            frameRate(system),
+            QStringLiteral("-video_size"),
+            framesize(system),
+            QStringLiteral("-pixel_format"),
+            QStringLiteral("yuv420p"),
+            QStringLiteral("-c:v"),
+            QStringLiteral("rawvideo"),
+            QStringLiteral("-i"),
+            frame,
+            QStringLiteral("-frames:v"),
+            QString::number(qint64(gops) * facts.gop),
+            QStringLiteral("-target"),
+            QStringLiteral("%1-dvd").arg(QLatin1StringView(facts.name)),
+            QStringLiteral("-aspect"),
+            QStringLiteral("4:3"),
+            QStringLiteral("-b:v"),
+            QStringLiteral("%1k").arg(kbits),
+            QStringLiteral("-maxrate:v"),
+            QStringLiteral("1500k"),
+            QStringLiteral("-g"),
+            QString::number(facts.gop),
+            QStringLiteral("-bf"),
+            QStringLiteral("0"),
+            QStringLiteral("-flags"),
+            QStringLiteral("+cgop"),
+            QStringLiteral("-sc_threshold"),
+            QStringLiteral("1000000000"),
+            QStringLiteral("-an"),
+            QStringLiteral("-f"),
+            QStringLiteral("mpeg2video"),
+            video};
+}
+
 QStringList mplexArguments(const DiscPlan& plan, const QString& video, const QString& audio, const QString& vob)
 {
     return {QStringLiteral("-v"),

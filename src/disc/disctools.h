@@ -42,6 +42,9 @@ QByteArray sequenceEndCode();
 QStringList scaleArguments(const QString& picture, VideoSystem system, const QString& frame);
 // Loops the frame into the still video, with an I-frame forced on every chapter frame after the first.
 QStringList encodeArguments(const DiscPlan& plan, const QString& frame, const QString& video);
+// Encodes the frame into gops GOPs of the system's length at kbits kbit/s, I- and P-frames only, closed, with
+// no forced key frame: the still video's template is taken from the last of them.
+QStringList templateArguments(VideoSystem system, const QString& frame, const QString& video, int gops, int kbits);
 QStringList mplexArguments(const DiscPlan& plan, const QString& video, const QString& audio, const QString& vob);
 QStringList dvdauthorArguments(const QString& project, const QString& outputDir);
 QStringList genisoimageArguments(const QString& label, const QString& iso, const QString& discDir);

@@ -27,6 +27,8 @@ inline const QString ToolCrashed = QStringLiteral(u"%1 が異常終了しまし�
 inline const QString ToolExitCode = QStringLiteral(u"%1 が終了コード %2 で終了しました。");
 inline const QString WriteFailed = QStringLiteral(u"%1 に書き込めません。");
 inline const QString VerifyFailed = QStringLiteral(u"作成したディスクの検証で不一致が見つかりました: %1");
+inline const QString StillTooLarge = QStringLiteral(
+    u"静止画の最初のフレーム(%1バイト)が大きすぎて、チャプターの前の音声と一緒にプレーヤーのバッファーに入りません。");
 inline const QString Cancelled = QStringLiteral(u"中止しました。何も作成していません。");
 // The one line after a disc was made and read back.
 inline const QString Made = QStringLiteral(
