@@ -107,7 +107,28 @@ QString verifyDisc(const DiscPlan& plan, const QString& videoTs, const std::func
         }
     };
 
+    const QString problem = readTitlePacks(
+        videoTs,
+        [&](const QString& vob, QByteArrayView pack) {
+            const QString malformed = lpcmPayloads(pack, sink);
+            return malformed.isEmpty() ? mismatch : DiscTexts::VobUnreadable.arg(vob, malformed);
+        },
+        [&](qint64) {
+            return !progress || progress(double(compared) / double(std::max<qint64>(1, plan.lpcmBytes())));
+        });
+    if (!problem.isEmpty())
+        return problem;
+    if (compared != plan.lpcmBytes())
+        return DiscTexts::AudioShort.arg(compared).arg(plan.lpcmBytes());
+    return {};
+}
+
+QString readTitlePacks(const QString& videoTs, const std::function<QString(const QString&, QByteArrayView)>& pack,
+                       const std::function<bool(qint64)>& progress)
+{
+    const QDir dir(videoTs);
     constexpr qint64 PacksPerRead = 512;
+    qint64 packs = 0;
     for (int vob = 1; vob <= DiscFacts::MaxTitleVobs; ++vob) {
         const QString name = QStringLiteral("VTS_01_%1.VOB").arg(vob);
         QFile file(dir.filePath(name));
@@ -124,17 +145,14 @@ QString verifyDisc(const DiscPlan& plan, const QString& videoTs, const std::func
             if (block.isEmpty() || block.size() % DiscFacts::SectorBytes != 0)
                 return DiscTexts::VobUnreadable.arg(name, file.errorString());
             for (qsizetype at = 0; at < block.size(); at += DiscFacts::SectorBytes) {
-                const QString problem = lpcmPayloads(QByteArrayView(block).sliced(at, DiscFacts::SectorBytes), sink);
-                if (!problem.isEmpty())
-                    return DiscTexts::VobUnreadable.arg(name, problem);
-                if (!mismatch.isEmpty())
-                    return mismatch;
+                const QString fault = pack(name, QByteArrayView(block).sliced(at, DiscFacts::SectorBytes));
+                if (!fault.isEmpty())
+                    return fault;
+                ++packs;
             }
-            if (progress && !progress(double(compared) / double(std::max<qint64>(1, plan.lpcmBytes()))))
+            if (progress && !progress(packs))
                 return DiscTexts::Cancelled;
         }
     }
-    if (compared != plan.lpcmBytes())
-        return DiscTexts::AudioShort.arg(compared).arg(plan.lpcmBytes());
     return {};
 }

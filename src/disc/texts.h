@@ -45,4 +45,21 @@ inline const QString ClockMismatch =
 inline const QString AudioShort = QStringLiteral(u"音声データが%1バイトしかありません(計画は%2バイト)。");
 inline const QString TrackChangedDuringCheck = QStringLiteral(u"検証中に %1 を読めなくなりました。");
 inline const QString AudioLong = QStringLiteral(u"音声データが計画の%1バイトより長くなっています。");
+// What the read-back of the program stream found wrong, after VerifyFailed.
+inline const QString StreamPack = QStringLiteral(u"タイトルの%1番目のパックを読めません(%2)。");
+inline const QString StreamClock =
+    QStringLiteral(u"タイトルの%1番目のパックの時刻が前のパックより早いか、転送レートを超えています。");
+inline const QString StreamCellStart = QStringLiteral(
+    u"チャプター%1のセルがナビゲーションパックで始まっていないか、映像が計画のフレーム%2から始まっていません。");
+inline const QString StreamCellAudio = QStringLiteral(
+    u"チャプター%1の前に音声が%2バイトあります(計画は%3バイト)。チャプターがトラックの先頭から始まりません。");
+inline const QString StreamLate = QStringLiteral(u"タイトルの%1番目のパックが再生時刻に間に合いません。");
+inline const QString StreamOverflow =
+    QStringLiteral(u"タイトルの%1番目のパックでプレーヤーの%2バッファーがあふれます。");
+inline const QString StreamTiming =
+    QStringLiteral(u"タイトルの%1番目のパックの再生時刻が映像と音声の並びと合いません。");
+inline const QString StreamLength =
+    QStringLiteral(u"タイトルの映像が%1フレーム(計画は%2)、音声が%3バイト(計画は%4)、セルが%5(計画は%6)です。");
+inline const QString VideoBufferName = QStringLiteral(u"映像");
+inline const QString AudioBufferName = QStringLiteral(u"音声");
 } // namespace DiscTexts

@@ -9,6 +9,7 @@
 #include "disc/disctools.h"
 #include "disc/programstream.h"
 #include "disc/stillvideo.h"
+#include "disc/streamaudit.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -215,6 +216,8 @@ void TstProgramStream::realDisc()
     const IfoSummary ifo = readVtsIfo(ifoFile.readAll());
     QVERIFY2(ifo.error.isEmpty(), qPrintable(ifo.error));
     QCOMPARE(ifo.cells.size(), plan.tracks.size());
+    // Our own read-back agrees.
+    QCOMPARE(auditTitle(plan, videoTs), QString());
 
     // lsdvd: every chapter as long as its planned frames (NTSC counted in 30 a second by the authoring
     // program, lsdvd then showing them at 29.97).
