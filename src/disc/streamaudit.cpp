@@ -169,7 +169,7 @@ QString TitleAudit::finish()
                          .arg(m_plan.videoFrames)
                          .arg(m_audioBytes)
                          .arg(m_plan.lpcmBytes())
-                         .arg(m_cellSectors.size())
+                         .arg(m_cell)
                          .arg(m_plan.tracks.size()));
     // Sample 0 is heard with frame 0.
     if (!m_audioBase || !m_firstPts || *m_audioBase != *m_firstPts)
