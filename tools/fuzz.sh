@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the fuzzers (clang, libFuzzer, AddressSanitizer, UndefinedBehaviorSanitizer) and runs each:
 # the WAV inspection, the seconds arithmetic against its big-integer reference, the conversion, the
-# cue sheet parser and the read-back of a finished disc (IFO and VOB packs).
+# cue sheet parser, the read-back of a finished disc (IFO and VOB packs) and the audit of its program stream.
 # Usage: tools/fuzz.sh [runs] [seconds]
 #   runs: executions of each of the first two (default 10 million); seconds: how long each of the
 #   others runs (default 120; the disc read-back, a minute at most), since a conversion writes a file
@@ -16,14 +16,14 @@ build=build-fuzz
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++-14 \
     -DTREMVALE_BUILD_TESTS=OFF -DTREMVALE_FUZZ=ON -DTREMVALE_SANITIZE=ON -DTREMVALE_WERROR=ON >/dev/null
 cmake --build "$build" -j"$(nproc)" --target fuzz_wavinspection fuzz_secondsarithmetic fuzz_seeds \
-    fuzz_convertfile fuzz_convertseeds fuzz_cuesheet fuzz_discreader fuzz_discseeds
+    fuzz_convertfile fuzz_convertseeds fuzz_cuesheet fuzz_discreader fuzz_discseeds fuzz_streamaudit
 
 corpus="$build/corpus"
-rm -rf "$corpus" && mkdir -p "$corpus/wav" "$corpus/arithmetic" "$corpus/convert" "$corpus/cue" "$corpus/disc"
+rm -rf "$corpus" && mkdir -p "$corpus/wav" "$corpus/arithmetic" "$corpus/convert" "$corpus/cue" "$corpus/disc" "$corpus/stream"
 "$build/tests/fuzz/fuzz_seeds" "$corpus/wav"
 "$build/tests/fuzz/fuzz_convertseeds" "$corpus/convert"
 cp tests/fuzz/cue/seeds/* "$corpus/cue/"
-"$build/tests/fuzz/fuzz_discseeds" "$corpus/disc"
+"$build/tests/fuzz/fuzz_discseeds" "$corpus/disc" "$corpus/stream"
 
 # Any input taking over a second is a hang; any leak, crash or out-of-memory fails the run.
 "$build/tests/fuzz/fuzz_wavinspection" -runs="$runs" -timeout=1 -rss_limit_mb=2048 -max_len=4096 \
@@ -42,3 +42,6 @@ cp tests/fuzz/cue/seeds/* "$corpus/cue/"
 # A title set IFO of a few chapters is some kilobytes; a pack is 2048 bytes. A minute of it is enough for CI.
 "$build/tests/fuzz/fuzz_discreader" -runs="$runs" -max_total_time=60 -timeout=1 -rss_limit_mb=2048 -max_len=8192 \
     -print_final_stats=1 -artifact_prefix="$build/" "$corpus/disc"
+# The audit of a title: cell sectors and packs. Its seed title is some hundred packs; a minute is enough for CI.
+"$build/tests/fuzz/fuzz_streamaudit" -runs="$runs" -max_total_time=60 -timeout=1 -rss_limit_mb=2048 -max_len=262144 \
+    -print_final_stats=1 -artifact_prefix="$build/" "$corpus/stream"
