@@ -16,6 +16,8 @@ packages+=(dpkg-dev file)
 # Making the disc: the still video (ffmpeg), the multiplex (mplex of mjpegtools), the DVD-Video structure
 # (dvdauthor) and the ISO image (genisoimage); lsdvd and mpv read the discs back in the tests.
 packages+=(ffmpeg mjpegtools dvdauthor genisoimage lsdvd mpv)
+# Burning the image to a disc, and its pseudo-drive in the tests.
+packages+=(xorriso)
 packages+=("$@")
 
 missing=()

@@ -1,6 +1,7 @@
 // Starts Tremvale: reads the command line, then opens the one window with the files it names.
 #include "intake/dropintake.h"
 #include "window/form1.h"
+#include "window/terminationsignals.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -55,6 +56,10 @@ int main(int argc, char* argv[])
     describeCommandLine(parser);
     parser.process(app);
 
+    // A logout's SIGTERM or a terminal's Ctrl+C ends the program as closing it would: the window and
+    // any run it holds are destroyed in order, and a run's work folder goes with it.
+    TerminationSignals termination;
+    QObject::connect(&termination, &TerminationSignals::received, &app, &QCoreApplication::quit);
     Form1 window(QCoreApplication::applicationDirPath(),
                  QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
     window.show();

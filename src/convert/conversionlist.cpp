@@ -123,7 +123,7 @@ void ConversionList::emitRowChanged(int row)
     emit dataChanged(index(row, 0), index(row, ColumnCount - 1));
 }
 
-void ConversionList::setTableSources(const QList<TableSource>& rows)
+void ConversionList::setTableRows(const QList<TableRow>& rows)
 {
     m_table = rows;
     decideTarget();
@@ -169,7 +169,7 @@ void ConversionList::startProbe(const Row& row)
         [probe = m_probe, path = QDir::fromNativeSeparators(row.source.path)] {
             ProbeAnswer answer;
             if (isCueSheetPath(path)) {
-                answer.sheet = loadCueSheet(path);
+                answer.sheet = loadCueSheet(path, probe);
             } else {
                 answer.format = probe(path);
                 if (answer.format)
@@ -363,7 +363,7 @@ void ConversionList::offerTableRows()
 {
     if (m_running)
         return;
-    const auto offered = [this](const TableSource& table) {
+    const auto offered = [this](const TableRow& table) {
         return !table.format || dvdTargetOf(table.format->bits, table.format->rate, table.format->isFloat) != m_target;
     };
     for (int k = static_cast<int>(m_rows.size()) - 1; k >= 0; --k) {
@@ -379,7 +379,7 @@ void ConversionList::offerTableRows()
             endRemoveRows();
         }
     }
-    for (const TableSource& table : std::as_const(m_table)) {
+    for (const TableRow& table : std::as_const(m_table)) {
         if (!offered(table))
             continue;
         // Table rows stay sorted by their place in the table, ahead of the added files.

@@ -3,7 +3,7 @@
 // takes and the results it brings back. A dialog shows it in a view and only wires the controls.
 #pragma once
 
-#include "audiosource.h"
+#include "audiodecoder.h"
 #include "convertfile.h"
 #include "cuesheet.h"
 #include "detachedcalls.h"
@@ -21,24 +21,25 @@
 #include <memory>
 #include <optional>
 
-struct ConversionSource
+// A file to convert, and the table row it stands in when it came from the table.
+struct ConversionItem
 {
     QString path;
     int tableRow = -1; // the table row the file is shown in; -1 for a file added only for converting
-    friend bool operator==(const ConversionSource&, const ConversionSource&) = default;
+    friend bool operator==(const ConversionItem&, const ConversionItem&) = default;
 };
 
 // A row of the track table as the list is given it: its file and the format its header gives,
 // known without reading the file again (none for a row formed without a header).
-struct TableSource
+struct TableRow
 {
-    ConversionSource source;
+    ConversionItem source;
     std::optional<SourceFormat> format;
 };
 
 struct ConvertedFile
 {
-    ConversionSource source;
+    ConversionItem source;
     QString outputPath;
 };
 
@@ -55,8 +56,9 @@ public:
         ColumnCount
     };
 
-    // Reads a file's format; may block for as long as the decoding library takes.
-    using Probe = std::function<std::optional<SourceFormat>(const QString& path)>;
+    // Reads a file's format, a cue sheet's images included; may block for as long as the decoding
+    // library takes.
+    using Probe = FormatProbe;
     static constexpr std::chrono::milliseconds DefaultProbeTimeout{5000};
 
     explicit ConversionList(Probe probe = probeFile, QObject* parent = nullptr);
@@ -73,7 +75,7 @@ public:
 
     // Every row of the track table, in order. Rows in another format than the target are offered;
     // until the user chooses a target, the first row decides it.
-    void setTableSources(const QList<TableSource>& rows);
+    void setTableRows(const QList<TableRow>& rows);
     // Adds files after the offered rows; a file already listed is not listed twice. Each is read off
     // this thread and shows as being read meanwhile. Nothing is added while a run is going.
     // A cue sheet (".cue") becomes one row per audio track, each a span of its image. Once every file
@@ -87,7 +89,7 @@ public:
     // How long a file may take to be read before it is marked as not answering.
     void setProbeTimeout(std::chrono::milliseconds timeout) { m_probeTimeout = timeout; }
 
-    ConversionSource source(int row) const { return m_rows.at(row).source; }
+    ConversionItem source(int row) const { return m_rows.at(row).source; }
     // Where the copies go unless another folder is chosen: beside the first file; empty for an
     // empty list.
     QString defaultFolder() const;
@@ -124,7 +126,7 @@ private:
     {
         quint64 id = 0;    // names the row to a probe's late answer
         quint64 batch = 0; // the files added together, which are ordered together; 0 for table rows
-        ConversionSource source;
+        ConversionItem source;
         Reading reading = Reading::Read;
         std::optional<SourceFormat> format;
         QString refusal; // why an unreadable row cannot be converted; empty: the file is no audio
@@ -169,7 +171,7 @@ private:
 
     Probe m_probe;
     std::chrono::milliseconds m_probeTimeout = DefaultProbeTimeout;
-    QList<TableSource> m_table;
+    QList<TableRow> m_table;
     QList<Row> m_rows;
     QList<quint64> m_runRows;       // the row each job of the current run converts
     QList<quint64> m_convertedRows; // the rows whose copies the last run handed to the table

@@ -2,9 +2,10 @@
 // resampling and requantising, written through a temporary file renamed into place.
 #include "convertfile.h"
 
-#include "audiosource.h"
+#include "audiodecoder.h"
 #include "chunkwalk.h"
 #include "convert/texts.h"
+#include "intake/safefiles.h"
 #include "pcmlayout.h"
 #include "quantizer.h"
 #include "resampler.h"
@@ -93,30 +94,6 @@ std::optional<QString> pastEnd(const ConvertJob& job, qint64 fileFrames)
     if (framesNeeded(job) <= fileFrames)
         return std::nullopt;
     return ConvertTexts::ShortRead.arg(framesNeeded(job)).arg(fileFrames);
-}
-
-// Gives the new file its final name only if no file has it: true when it did, false when the name
-// is taken (another writer may take a free name a moment before us), nothing when renaming fails.
-std::optional<bool> renameNoReplace(const QString& from, const QString& to)
-{
-#ifdef Q_OS_LINUX
-    const QByteArray source = QFile::encodeName(from);
-    const QByteArray target = QFile::encodeName(to);
-    if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) == 0)
-        return true;
-    if (errno == EEXIST)
-        return false;
-    if (errno != EINVAL && errno != ENOSYS)
-        return std::nullopt;
-    // A file system without the flag: a hard link is just as refusing of an existing name.
-    if (::link(source.constData(), target.constData()) == 0)
-        return ::unlink(source.constData()) == 0 ? std::optional<bool>(true) : std::nullopt;
-    return errno == EEXIST ? std::optional<bool>(false) : std::nullopt;
-#else
-    if (QFileInfo::exists(to))
-        return false;
-    return QFile::rename(from, to) ? std::optional<bool>(true) : std::nullopt;
-#endif
 }
 
 // The output: a temporary file in the output folder, removed unless it was committed.
@@ -317,7 +294,7 @@ ConvertResult rewriteHeader(ConvertResult result, const ConvertJob& job, const P
 // last, from the frames actually made. The span is converted as if it were a file of its own. A span
 // to the end of a source of unknown length is read to its end, and refused only once its output
 // really reaches the size limit.
-ConvertResult transcode(ConvertResult result, const ConvertJob& job, AudioSource& source, OutputFile& out,
+ConvertResult transcode(ConvertResult result, const ConvertJob& job, AudioDecoder& source, OutputFile& out,
                         std::stop_token stop, const ConvertProgress& progress)
 {
     const SourceFormat& format = source.format();
@@ -507,7 +484,7 @@ ConvertResult convertChecked(const ConvertJob& job, std::stop_token stop, const 
     // Sizes the decoding library would follow out of the file are refused before it sees them.
     if (walkChunks(job.sourcePath) == ChunkWalk::Impossible)
         return finished(std::move(result), ConvertResult::Outcome::Refused, ConvertTexts::BrokenChunks);
-    AudioSource source(job.sourcePath);
+    AudioDecoder source(job.sourcePath);
     if (!source.isOpen())
         return finished(std::move(result), ConvertResult::Outcome::Refused, ConvertTexts::Unreadable);
     const SourceFormat& format = source.format();

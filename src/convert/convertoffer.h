@@ -2,7 +2,7 @@
 // thread, so the window can offer to convert them without ever waiting for the decoding library.
 #pragma once
 
-#include "audiosource.h"
+#include "audiodecoder.h"
 #include "conversionlist.h"
 #include "detachedcalls.h"
 

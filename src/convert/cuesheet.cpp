@@ -1,7 +1,7 @@
 // The cue sheet reader: lines to tracks, tracks to spans of CD frames, CD frames to sample frames.
 #include "cuesheet.h"
 
-#include "audiosource.h"
+#include "audiodecoder.h"
 #include "convertfile.h"
 #include "cuetexts.h"
 #include "textdecoding.h"
@@ -259,7 +259,7 @@ CueSheet entriesOf(const QList<Track>& tracks, const QStringList& files, const Q
 // The file a sheet names, or the one it most likely means: the same name under another case, else
 // the same base name with another extension that the decoding library reads (rippers' sheets often
 // name the WAV image that was later compressed to FLAC). names: the folder's files, listed once.
-QString findAudioFile(const QString& path, const std::function<const QStringList&()>& names)
+QString findAudioFile(const QString& path, const std::function<const QStringList&()>& names, const FormatProbe& probe)
 {
     const QFileInfo wanted(path);
     if (wanted.isFile())
@@ -271,8 +271,7 @@ QString findAudioFile(const QString& path, const std::function<const QStringList
     for (const QString& name : names()) {
         const QFileInfo candidate(inFolder(folder, name));
         if (candidate.completeBaseName().compare(wanted.completeBaseName(), Qt::CaseInsensitive) == 0 &&
-            candidate.suffix().compare(u"cue"_s, Qt::CaseInsensitive) != 0 &&
-            probeFile(candidate.filePath()).has_value())
+            candidate.suffix().compare(u"cue"_s, Qt::CaseInsensitive) != 0 && probe(candidate.filePath()).has_value())
             return candidate.filePath();
     }
     return {};
@@ -406,7 +405,7 @@ SampleSpan sampleSpan(qint64 startCd, qint64 endCd, qint32 rate, qint64 fileFram
     return span;
 }
 
-void resolveCueSheet(CueSheet& sheet)
+void resolveCueSheet(CueSheet& sheet, const FormatProbe& probe)
 {
     struct Found
     {
@@ -422,15 +421,17 @@ void resolveCueSheet(CueSheet& sheet)
         auto known = found.find(entry.sourcePath);
         if (known == found.end()) {
             const QString folder = QFileInfo(entry.sourcePath).absolutePath();
-            const QString path = findAudioFile(entry.sourcePath, [&]() -> const QStringList& {
-                auto listing = listings.find(folder);
-                if (listing == listings.end())
-                    listing = listings.insert(folder, QDir(folder).entryList(QDir::Files, QDir::Name));
-                return *listing;
-            });
-            known =
-                found.insert(entry.sourcePath,
-                             Found{path, path.isEmpty() ? SourceFormat{} : probeFile(path).value_or(SourceFormat{})});
+            const QString path = findAudioFile(
+                entry.sourcePath,
+                [&]() -> const QStringList& {
+                    auto listing = listings.find(folder);
+                    if (listing == listings.end())
+                        listing = listings.insert(folder, QDir(folder).entryList(QDir::Files, QDir::Name));
+                    return *listing;
+                },
+                probe);
+            known = found.insert(entry.sourcePath,
+                                 Found{path, path.isEmpty() ? SourceFormat{} : probe(path).value_or(SourceFormat{})});
         }
         if (known->path.isEmpty()) {
             entry.refusal = CueTexts::MissingFile.arg(entry.fileName);
@@ -454,7 +455,7 @@ bool isCueSheetPath(const QString& path)
     return path.endsWith(QStringLiteral(".cue"), Qt::CaseInsensitive);
 }
 
-CueSheet loadCueSheet(const QString& path)
+CueSheet loadCueSheet(const QString& path, const FormatProbe& probe)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -466,6 +467,6 @@ CueSheet loadCueSheet(const QString& path)
     if (file.error() != QFileDevice::NoError)
         return refused(CueTexts::Unreadable);
     CueSheet sheet = parseCueSheet(bytes, QFileInfo(path).absolutePath());
-    resolveCueSheet(sheet);
+    resolveCueSheet(sheet, probe);
     return sheet;
 }

@@ -2,6 +2,7 @@
 // sample-exact spans of those files, each to be converted on its own.
 #pragma once
 
+#include "audiodecoder.h"
 #include "sourceformat.h"
 
 #include <QByteArray>
@@ -82,8 +83,8 @@ SampleSpan sampleSpan(qint64 startCd, qint64 endCd, qint32 rate, qint64 fileFram
 
 // Opens each entry's file once (a missing file is also looked for under another case or extension,
 // e.g. a sheet naming "CDImage.wav" beside "CDImage.flac") and fills the entries' formats and sample
-// frames, or their refusals.
-void resolveCueSheet(CueSheet& sheet);
+// frames, or their refusals. Each file is read with probe.
+void resolveCueSheet(CueSheet& sheet, const FormatProbe& probe = probeFile);
 
 // Reads the sheet at path, parses it and resolves it against the files beside it.
-CueSheet loadCueSheet(const QString& path);
+CueSheet loadCueSheet(const QString& path, const FormatProbe& probe = probeFile);

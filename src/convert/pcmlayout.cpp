@@ -1,6 +1,8 @@
 // Writes the 44-byte header and walks a WAVE file's chunks to its format and samples.
 #include "pcmlayout.h"
 
+#include "riffchunks.h"
+
 #include "intake/dvdvideo.h"
 
 #include <QFile>
@@ -53,26 +55,22 @@ std::optional<PcmLayout> findPcmLayout(const QString& path)
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
     const qint64 size = file.size();
-    char head[12];
-    if (file.read(head, 12) != 12 || std::memcmp(head, "RIFF", 4) != 0 || std::memcmp(head + 8, "WAVE", 4) != 0)
+    // Plain RIFF only: the header written anew has 32-bit sizes.
+    RiffChunks chunks(file);
+    if (chunks.form() != RiffChunks::Form::Riff)
         return std::nullopt;
 
     PcmLayout layout;
     bool haveFormat = false;
-    qint64 offset = 12;
-    // Chunk sizes are unsigned 32-bit; a body of odd size is followed by a pad byte it does not count.
-    while (offset + 8 <= size) {
-        char chunkHead[8];
-        if (!file.seek(offset) || file.read(chunkHead, 8) != 8)
-            return std::nullopt;
-        const qint64 chunkSize = qFromLittleEndian<quint32>(chunkHead + 4);
-        const qint64 body = offset + 8;
-        if (std::memcmp(chunkHead, "fmt ", 4) == 0) {
+    while (const std::optional<RiffChunk> chunk = chunks.next()) {
+        const qint64 chunkSize = chunk->size;
+        const qint64 body = chunk->body;
+        if (chunk->is("fmt ")) {
             if (chunkSize < 16)
                 return std::nullopt;
             char fmt[40] = {};
             const qint64 want = std::min<qint64>(chunkSize, 40);
-            if (file.read(fmt, want) != want)
+            if (!file.seek(body) || file.read(fmt, want) != want)
                 return std::nullopt;
             quint16 tag = qFromLittleEndian<quint16>(fmt);
             layout.channels = qFromLittleEndian<quint16>(fmt + 2);
@@ -91,7 +89,7 @@ std::optional<PcmLayout> findPcmLayout(const QString& path)
                 blockAlign != layout.channels * layout.bits / 8)
                 return std::nullopt;
             haveFormat = true;
-        } else if (std::memcmp(chunkHead, "data", 4) == 0) {
+        } else if (chunk->is("data")) {
             if (!haveFormat)
                 return std::nullopt;
             const qint64 blockAlign = layout.channels * layout.bits / 8;
@@ -100,7 +98,6 @@ std::optional<PcmLayout> findPcmLayout(const QString& path)
             layout.dataBytes = held - held % blockAlign;
             return layout;
         }
-        offset = body + chunkSize + (chunkSize & 1);
     }
     return std::nullopt;
 }

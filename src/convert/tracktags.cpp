@@ -1,12 +1,11 @@
-// Reading tags through the decoding library (and libFLAC for the disc number) and ordering by them.
+// Reading tags through the decoding library's door (and libFLAC for the disc number) and ordering by them.
 #include "tracktags.h"
 
-#include "chunkwalk.h"
+#include "audiodecoder.h"
 #include "textdecoding.h"
 #include "trackname.h"
 
 #include <FLAC/metadata.h>
-#include <sndfile.h>
 
 #include <QFile>
 #include <QFileInfo>
@@ -20,17 +19,10 @@ namespace {
 
 constexpr int MaxTagNumber = 9999;
 
-QString tagText(const char* bytes)
+QString tagText(const QByteArray& bytes)
 {
-    if (!bytes)
-        return {};
-    return decodeUtf8OrShiftJis(QByteArray(bytes)).value_or(QString()).trimmed();
+    return decodeUtf8OrShiftJis(bytes).value_or(QString()).trimmed();
 }
-
-struct SndfileCloser
-{
-    void operator()(SNDFILE* file) const { sf_close(file); }
-};
 
 struct FlacMetadataDeleter
 {
@@ -59,22 +51,15 @@ int flacDiscNumber(const QByteArray& path)
 TrackTags readTrackTags(const QString& path)
 {
     TrackTags tags;
-    // The same walk as before a probe or a conversion: a file that would hang the decoding
-    // library's open is not given to it, and has no tags.
-    if (walkChunks(path) == ChunkWalk::Impossible)
+    // A file that would hang the decoding library's open, or that it cannot read, has no tags.
+    const AudioDecoder decoder(path);
+    if (!decoder.isOpen())
         return tags;
-    const QByteArray encoded = QFile::encodeName(path);
-    if (encoded.isEmpty() || encoded.contains('\0'))
-        return tags;
-    SF_INFO info{};
-    const std::unique_ptr<SNDFILE, SndfileCloser> file(sf_open(encoded.constData(), SFM_READ, &info));
-    if (!file)
-        return tags;
-    tags.title = tagText(sf_get_string(file.get(), SF_STR_TITLE));
-    tags.album = tagText(sf_get_string(file.get(), SF_STR_ALBUM));
-    tags.track = tagNumber(tagText(sf_get_string(file.get(), SF_STR_TRACKNUMBER)));
-    if ((info.format & SF_FORMAT_TYPEMASK) == SF_FORMAT_FLAC)
-        tags.disc = flacDiscNumber(encoded);
+    tags.title = tagText(decoder.tag(AudioDecoder::Tag::Title));
+    tags.album = tagText(decoder.tag(AudioDecoder::Tag::Album));
+    tags.track = tagNumber(tagText(decoder.tag(AudioDecoder::Tag::TrackNumber)));
+    if (decoder.format().container == SourceFormat::Container::Flac)
+        tags.disc = flacDiscNumber(QFile::encodeName(path));
     return tags;
 }
 

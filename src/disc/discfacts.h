@@ -1,12 +1,12 @@
-// The facts of a DVD-Video disc that only its making needs; the LPCM formats and the chapter limit
-// come from the intake's DvdDisc namespace, which the format checks share.
+// The facts of a DVD-Video disc that only its making needs, in the same DvdDisc namespace as the intake's
+// facts (the LPCM formats, the chapter limit, the disc sizes), which the format checks share.
 #pragma once
 
 #include "intake/dvdvideo.h"
 
 #include <QtGlobal>
 
-namespace DiscFacts {
+namespace DvdDisc {
 // Everything on the disc, the program stream included, is laid out in sectors of this size.
 inline constexpr qint64 SectorBytes = 2048;
 // The authoring program closes a title VOB at this many sectors and goes on in the next
@@ -63,7 +63,7 @@ inline constexpr int PictureStartCode = 0x00;
 inline constexpr int SequenceHeaderCode = 0xB3;
 inline constexpr int GopStartCode = 0xB8;
 inline constexpr int SequenceEndCode = 0xB7;
-} // namespace DiscFacts
+} // namespace DvdDisc
 
 enum class VideoSystem
 {

@@ -3,7 +3,6 @@
 #include "texts.h"
 
 #include "intake/dvdvideo.h"
-#include "table/tracktable.h"
 
 #include <QFileInfo>
 
@@ -35,15 +34,6 @@ bool sameAudio(const WavHeader& a, const WavHeader& b)
 
 } // namespace
 
-QList<DiscSource> discSources(const TrackTable& table)
-{
-    QList<DiscSource> sources;
-    for (int row = 0; row < table.rowCount(); ++row)
-        sources.append({table.text(TrackTable::Fullpath, row), table.text(TrackTable::Name, row),
-                        table.text(TrackTable::Size, row), table.header(row)});
-    return sources;
-}
-
 QString trackTitle(const QString& name)
 {
     const qsizetype dot = name.lastIndexOf(u'.');
@@ -74,7 +64,7 @@ DiscPlan makePlan(const DiscFormat& format, const QList<PlannedTrack>& tracks, V
     // A PAL frame is a whole number of samples (1920 or 3840); an NTSC frame is not, so NTSC pads to the
     // LPCM unit only and its video runs up to a frame past the audio.
     const qint64 unit = system == VideoSystem::Pal ? qint64(format.rate) * video.fpsDen / video.fpsNum
-                                                   : format.rate / DiscFacts::LpcmUnitsPerSecond;
+                                                   : format.rate / DvdDisc::LpcmUnitsPerSecond;
     plan.paddedFrames = std::max<qint64>(1, ceilDiv(start, unit)) * unit;
     plan.videoFrames = ceilDiv(plan.paddedFrames * video.fpsNum, qint64(format.rate) * video.fpsDen);
     return plan;

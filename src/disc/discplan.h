@@ -11,8 +11,6 @@
 
 #include <optional>
 
-class TrackTable;
-
 // One row of the table as the disc takes it: where its file is, what the table showed of it.
 struct DiscSource
 {
@@ -21,9 +19,6 @@ struct DiscSource
     QString sizeText; // the size text of the row, the file's length when it was listed
     std::optional<WavHeader> header;
 };
-
-// The rows of the table in order.
-QList<DiscSource> discSources(const TrackTable& table);
 
 // The title a row shows on a generated picture: the name up to its last ".", as the title list has it.
 QString trackTitle(const QString& name);

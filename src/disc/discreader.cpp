@@ -36,7 +36,7 @@ IfoCell cellTime(const Bytes& b, qint64 at)
     return cell;
 }
 
-constexpr qint64 Sector = DiscFacts::SectorBytes;
+constexpr qint64 Sector = DvdDisc::SectorBytes;
 // Offsets in the title set information.
 constexpr qint64 PttTableSector = 0xC8;
 constexpr qint64 PgcTableSector = 0xCC;
@@ -160,25 +160,25 @@ QString readPack(QByteArrayView pack, PackSummary* summary)
                         (qint64(b.u8(6) >> 3) << 15) | (qint64(b.u8(6) & 3) << 13) | (qint64(b.u8(7)) << 5) |
                         (b.u8(8) >> 3);
     const qint64 extension = (qint64(b.u8(8) & 3) << 7) | (b.u8(9) >> 1);
-    summary->scr = base * DiscFacts::SystemTicksPerClockTick + extension;
+    summary->scr = base * DvdDisc::SystemTicksPerClockTick + extension;
     summary->muxRate = int(((qint64(b.u8(10)) << 16) | (b.u8(11) << 8) | b.u8(12)) >> 2);
     QList<int> ids;
-    qint64 at = DiscFacts::PackHeaderBytes + (b.u8(13) & 7);
+    qint64 at = DvdDisc::PackHeaderBytes + (b.u8(13) & 7);
     while (b.has(at, 4)) {
         if (b.u16(at) != 0 || b.u8(at + 2) != 1)
             return QStringLiteral(u"no start code where a packet should begin");
         const int id = b.u8(at + 3);
         if (id == 0xB9) // program end
             break;
-        if (id < DiscFacts::SystemHeaderId || !b.has(at, 6))
+        if (id < DvdDisc::SystemHeaderId || !b.has(at, 6))
             return QStringLiteral(u"an unexpected start code");
         const qint64 end = at + 6 + b.u16(at + 4);
         if (end > Sector)
             return QStringLiteral(u"a packet running past its pack");
         ids.append(id);
-        const bool pes = id == DiscFacts::PrivateStream1Id || id >= 0xC0;
+        const bool pes = id == DvdDisc::PrivateStream1Id || id >= 0xC0;
         if (pes) {
-            const bool isPrivate = id == DiscFacts::PrivateStream1Id;
+            const bool isPrivate = id == DvdDisc::PrivateStream1Id;
             if (end < at + 9)
                 return isPrivate ? QStringLiteral(u"a private packet without its header")
                                  : QStringLiteral(u"a packet without its header");
@@ -200,17 +200,17 @@ QString readPack(QByteArrayView pack, PackSummary* summary)
         }
         at = end;
     }
-    summary->navigation = ids.size() >= 3 && ids.at(0) == DiscFacts::SystemHeaderId &&
-                          ids.at(1) == DiscFacts::PrivateStream2Id && ids.at(2) == DiscFacts::PrivateStream2Id;
+    summary->navigation = ids.size() >= 3 && ids.at(0) == DvdDisc::SystemHeaderId &&
+                          ids.at(1) == DvdDisc::PrivateStream2Id && ids.at(2) == DvdDisc::PrivateStream2Id;
     return {};
 }
 
 bool lpcmPacket(const PesPacket& packet, LpcmPacket* lpcm, QString* problem)
 {
-    if (packet.streamId != DiscFacts::PrivateStream1Id || packet.data.isEmpty() ||
-        quint8(packet.data.at(0)) != DiscFacts::LpcmSubstream)
+    if (packet.streamId != DvdDisc::PrivateStream1Id || packet.data.isEmpty() ||
+        quint8(packet.data.at(0)) != DvdDisc::LpcmSubstream)
         return false;
-    const qint64 header = 1 + DiscFacts::LpcmHeaderBytes;
+    const qint64 header = 1 + DvdDisc::LpcmHeaderBytes;
     if (packet.data.size() < header) {
         *problem = QStringLiteral(u"an LPCM packet without its header");
         return false;

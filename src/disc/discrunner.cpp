@@ -2,8 +2,12 @@
 
 #include "disctools.h"
 #include "discverify.h"
+#include "isoimage.h"
 #include "lpcmstream.h"
 #include "texts.h"
+#include "workfolder.h"
+
+#include "intake/safefiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,7 +16,6 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QStorageInfo>
-#include <QTemporaryDir>
 
 #include <QLocale>
 
@@ -23,6 +26,14 @@ namespace {
 
 // Shares of the whole run, from the times measured per minute of audio.
 constexpr std::array<double, 8> StepStarts = {0.00, 0.08, 0.10, 0.45, 0.55, 0.75, 0.87, 1.00};
+
+// What the kernel takes in one path and in one name. A run that would make a longer one is refused
+// before it starts: the programs would fail half-way, and a folder holding such a path cannot even be
+// removed again.
+constexpr qsizetype PathBytesMax = 4095;
+constexpr qsizetype NameBytesMax = 255;
+// The longest path the run makes below a disc folder, and the work folder's own name.
+const QString DeepestInDisc = QStringLiteral("VIDEO_TS/VTS_01_0.IFO");
 
 QString native(const QString& path)
 {
@@ -42,6 +53,51 @@ QString totalTimeText(const DiscPlan& plan)
         .arg(ms / 60000 % 60, 2, 10, QLatin1Char('0'))
         .arg(ms / 1000 % 60, 2, 10, QLatin1Char('0'))
         .arg(ms % 1000, 3, 10, QLatin1Char('0'));
+}
+
+// Why the run cannot make the final folder (and image) at folder, or the work folder in parent;
+// empty when every path it makes fits.
+QString pathProblem(const QString& folder, const QString& parent, bool withIso)
+{
+    QStringList paths{
+        QDir(folder).filePath(DeepestInDisc),
+        QDir(QDir(parent).filePath(WorkFolder::Template)).filePath(DiscTools::DiscDir + u'/' + DeepestInDisc),
+        QDir(QDir(parent).filePath(WorkFolder::Template)).filePath(DiscTools::Iso)};
+    if (withIso)
+        paths.append(isoPath(folder));
+    for (const QString& path : std::as_const(paths)) {
+        const qsizetype bytes = QFile::encodeName(path).size();
+        if (bytes > PathBytesMax)
+            return DiscTexts::PathTooLong.arg(native(path)).arg(bytes).arg(PathBytesMax);
+    }
+    const QString name = QFileInfo(withIso ? isoPath(folder) : folder).fileName();
+    const qsizetype bytes = QFile::encodeName(name).size();
+    if (bytes > NameBytesMax)
+        return DiscTexts::NameTooLong.arg(name).arg(bytes).arg(NameBytesMax);
+    return {};
+}
+
+// A new file of these bytes; never through a name that exists.
+bool writeNewFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::NewOnly) && file.write(bytes) == bytes.size() && file.flush();
+}
+
+// A copy of a regular file (not a pipe or a device that would never end) as a new file.
+bool copyRegularFile(const QString& from, const QString& to)
+{
+    const std::unique_ptr<QFile> source = openRegularFile(from);
+    QFile copy(to);
+    if (!source || !copy.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        return false;
+    for (;;) {
+        const QByteArray block = source->read(1 << 20);
+        if (block.isEmpty())
+            return source->atEnd() && copy.flush();
+        if (copy.write(block) != block.size())
+            return false;
+    }
 }
 
 QString writeAudio(const DiscPlan& plan, const QString& path, std::stop_token stop,
@@ -72,7 +128,8 @@ QString freeOutputFolder(const QString& folder, bool withIso)
     const QString clean = QDir::cleanPath(QDir::fromNativeSeparators(folder));
     for (int n = 1;; ++n) {
         const QString candidate = n == 1 ? clean : QStringLiteral("%1 (%2)").arg(clean).arg(n);
-        if (!QFileInfo::exists(candidate) && !(withIso && QFileInfo::exists(isoPath(candidate))))
+        // A dangling link takes a name too: writing through it would create its target elsewhere.
+        if (!nameTaken(candidate) && !(withIso && nameTaken(isoPath(candidate))))
             return candidate;
     }
 }
@@ -142,8 +199,8 @@ QString DiscRunner::prepare()
     }
 
     if (!m_job.picturePath.isEmpty()) {
-        QFile picture(m_job.picturePath);
-        if (!QFileInfo(m_job.picturePath).isFile() || !picture.open(QIODevice::ReadOnly) || picture.size() == 0)
+        const std::unique_ptr<QFile> picture = openRegularFile(m_job.picturePath);
+        if (!picture || picture->size() == 0)
             return DiscTexts::PictureUnreadable.arg(native(m_job.picturePath));
     }
 
@@ -151,6 +208,8 @@ QString DiscRunner::prepare()
         return DiscTexts::NoFolder;
     m_finalFolder = freeOutputFolder(m_job.outputFolder, m_job.makeIso);
     const QString parent = QFileInfo(m_finalFolder).absolutePath();
+    if (const QString problem = pathProblem(m_finalFolder, parent, m_job.makeIso); !problem.isEmpty())
+        return problem;
     // The folders that the output's path lacks are made, and remembered so a failure removes them again.
     QStringList missing;
     for (QString dir = parent; !QFileInfo::exists(dir); dir = QFileInfo(dir).absolutePath()) {
@@ -176,7 +235,9 @@ QString DiscRunner::prepare()
     }
 
     // The work folder sits beside the output, on the same file system, so the result is renamed into place.
-    m_work = std::make_unique<QTemporaryDir>(QDir(parent).filePath(QStringLiteral(".tremvale-disc-XXXXXX")));
+    // Folders of runs that were killed before they could remove them go first.
+    removeStaleWorkFolders(parent);
+    m_work = std::make_unique<WorkFolder>(parent);
     if (!m_work->isValid())
         return DiscTexts::FolderFailed.arg(native(m_finalFolder));
     return {};
@@ -184,6 +245,14 @@ QString DiscRunner::prepare()
 
 void DiscRunner::enterStep(Step step)
 {
+    // What the user is told of each step: the picture and the multiplex are part of making the video and
+    // the disc, the image's read-back is said when it starts.
+    static const std::array<QString, StepCount> texts{
+        DiscTexts::StepAudio,  DiscTexts::StepVideo,  DiscTexts::StepVideo, DiscTexts::StepAuthor,
+        DiscTexts::StepAuthor, DiscTexts::StepVerify, DiscTexts::StepImage};
+    const bool announced = step != Image || m_job.makeIso;
+    if (announced && (!m_stepTimer.isValid() || texts[step] != texts[m_step]))
+        emit stepStarted(texts[step]);
     if (m_stepTimer.isValid())
         m_result.stepSeconds[m_step] = double(m_stepTimer.nsecsElapsed()) / 1e9;
     m_stepTimer.start();
@@ -317,35 +386,29 @@ void DiscRunner::makePicture()
 {
     enterStep(Picture);
     const QString frame = workPath(DiscTools::StillFrame);
-    QString picture;
+    // The picture goes to ffmpeg under a name of our own in the work folder, whatever the user's name or
+    // folder holds ("%d", "file:"); ffmpeg tells the image format from the bytes.
+    const QString picture = workPath(DiscTools::Picture);
     if (!m_job.picturePath.isEmpty()) {
-        // A copy under an ASCII name; its suffix lets ffmpeg pick the reader.
-        picture = workPath(DiscTools::Picture + u'.' + QFileInfo(m_job.picturePath).suffix().toLower());
-        if (!QFile::copy(m_job.picturePath, picture)) {
+        if (!copyRegularFile(m_job.picturePath, picture)) {
             finish(DiscResult::Outcome::Failed, DiscTexts::PictureUnreadable.arg(native(m_job.picturePath)));
             return;
         }
     } else if (!m_job.generatedPicture.isEmpty()) {
-        picture = workPath(DiscTools::Picture + QStringLiteral(".png"));
-        QFile file(picture);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly) ||
-            file.write(m_job.generatedPicture) != m_job.generatedPicture.size()) {
+        if (!writeNewFile(picture, m_job.generatedPicture)) {
             finish(DiscResult::Outcome::Failed, DiscTexts::WriteFailed.arg(native(picture)));
             return;
         }
     } else {
-        QFile file(frame);
-        const QByteArray black = blackFrame(m_job.system);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly) || file.write(black) != black.size()) {
+        if (!writeNewFile(frame, blackFrame(m_job.system))) {
             finish(DiscResult::Outcome::Failed, DiscTexts::WriteFailed.arg(native(frame)));
             return;
         }
-        file.close();
         makeVideo();
         return;
     }
     const QString shown = m_job.picturePath.isEmpty() ? picture : m_job.picturePath;
-    runTool(DiscTools::Ffmpeg, scaleArguments(picture, m_job.system, frame), false,
+    runTool(DiscTools::Ffmpeg, scaleArguments(DiscTools::Picture, m_job.system, DiscTools::StillFrame), false,
             [this, frame, shown](const QString& problem) {
                 if (!problem.isEmpty() || QFileInfo(frame).size() != stillFrameBytes(m_job.system)) {
                     finish(DiscResult::Outcome::Failed, DiscTexts::PictureUnreadable.arg(native(shown)));
@@ -446,29 +509,60 @@ void DiscRunner::makeImage()
         return;
     }
     runTool(DiscTools::Genisoimage,
-            genisoimageArguments(volumeLabel(QFileInfo(m_finalFolder).fileName()), DiscTools::Iso, DiscTools::DiscDir),
-            false, [this](const QString& problem) {
-                if (!problem.isEmpty())
+            genisoimageArguments(
+                volumeLabel(m_job.discName.isEmpty() ? QFileInfo(m_finalFolder).fileName() : m_job.discName),
+                DiscTools::Iso, DiscTools::DiscDir),
+            false, [this, disc](const QString& problem) {
+                if (!problem.isEmpty()) {
                     finish(DiscResult::Outcome::Failed, problem);
-                else
-                    moveIntoPlace();
+                    return;
+                }
+                // An exit code of 0 is no proof of a whole image: it is read back against the folder.
+                emit stepStarted(DiscTexts::StepVerify);
+                const QString iso = workPath(DiscTools::Iso);
+                runWork(
+                    [iso, disc](std::stop_token stop, const std::function<void(double)>& progress) {
+                        const QString difference = compareIsoWithFolder(iso, disc, [&](double fraction) {
+                            progress(fraction);
+                            return !stop.stop_requested();
+                        });
+                        return difference.isEmpty() ? difference : DiscTexts::IsoVerifyFailed.arg(difference);
+                    },
+                    [this] { moveIntoPlace(); });
             });
 }
 
 void DiscRunner::moveIntoPlace()
 {
-    // Someone may have taken the name while the disc was made: the next free one is used then.
-    m_finalFolder = freeOutputFolder(m_finalFolder, m_job.makeIso);
-    const QString iso = isoPath(m_finalFolder);
-    if (!QDir().rename(workPath(DiscTools::DiscDir), m_finalFolder)) {
-        finish(DiscResult::Outcome::Failed, DiscTexts::WriteFailed.arg(native(m_finalFolder)));
-        return;
-    }
-    if (m_job.makeIso && !QFile::rename(workPath(DiscTools::Iso), iso)) {
+    // Each name is taken only if nothing has it, a dangling link included; someone may have taken the
+    // name while the disc was made, and then the next free one is used.
+    for (int attempt = 0;; ++attempt) {
+        m_finalFolder = freeOutputFolder(m_finalFolder, m_job.makeIso);
+        const QString parent = QFileInfo(m_finalFolder).absolutePath();
+        if (const QString problem = pathProblem(m_finalFolder, parent, m_job.makeIso); !problem.isEmpty()) {
+            finish(DiscResult::Outcome::Failed, problem);
+            return;
+        }
+        const std::optional<bool> folderMoved = renameNoReplace(workPath(DiscTools::DiscDir), m_finalFolder);
+        if (!folderMoved || (!*folderMoved && attempt >= 100)) {
+            finish(DiscResult::Outcome::Failed, DiscTexts::WriteFailed.arg(native(m_finalFolder)));
+            return;
+        }
+        if (!*folderMoved)
+            continue;
+        if (!m_job.makeIso)
+            break;
+        const std::optional<bool> isoMoved = renameNoReplace(workPath(DiscTools::Iso), isoPath(m_finalFolder));
+        if (isoMoved && *isoMoved)
+            break;
+        // The folder goes back into the work folder, so a failure leaves nothing and a retry starts over.
         QDir().rename(m_finalFolder, workPath(DiscTools::DiscDir));
-        finish(DiscResult::Outcome::Failed, DiscTexts::WriteFailed.arg(native(iso)));
-        return;
+        if (!isoMoved || attempt >= 100) {
+            finish(DiscResult::Outcome::Failed, DiscTexts::WriteFailed.arg(native(isoPath(m_finalFolder))));
+            return;
+        }
     }
+    const QString iso = isoPath(m_finalFolder);
     m_result.folder = native(m_finalFolder);
     QString text = DiscTexts::Made.arg(m_plan->tracks.size()).arg(totalTimeText(*m_plan), m_result.folder);
     if (m_job.makeIso) {

@@ -18,7 +18,7 @@
 #include <stop_token>
 #include <thread>
 
-class QTemporaryDir;
+class WorkFolder;
 struct DiscTool;
 
 struct DiscJob
@@ -32,6 +32,8 @@ struct DiscJob
     // VIDEO_TS and AUDIO_TS go into this folder; a name already taken gets " (2)", " (3)"...
     QString outputFolder;
     bool makeIso = true;
+    // The name the volume label is made from; empty: the output folder's name.
+    QString discName;
     // Free bytes at a path; the file system's own answer unless a caller needs another.
     std::function<qint64(const QString&)> freeSpace;
 };
@@ -82,6 +84,8 @@ public:
 
 signals:
     void progress(double fraction);
+    // The step the run has begun, as the user reads it ("音声を書き込んでいます", ...).
+    void stepStarted(const QString& text);
     void finished(const DiscResult& result);
 
 private:
@@ -124,7 +128,7 @@ private:
     Step m_step = Audio;
     QElapsedTimer m_stepTimer;
     double m_reported = -1;
-    std::unique_ptr<QTemporaryDir> m_work;
+    std::unique_ptr<WorkFolder> m_work;
     QStringList m_madeParents; // folders made for the output, innermost first, removed again on failure
     QString m_finalFolder;
     QProcess* m_process = nullptr;

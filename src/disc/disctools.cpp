@@ -11,7 +11,7 @@ QString number(double value, int decimals)
 
 QString framesize(VideoSystem system)
 {
-    return QStringLiteral("%1x%2").arg(DiscFacts::PictureWidth).arg(videoFacts(system).height);
+    return QStringLiteral("%1x%2").arg(DvdDisc::PictureWidth).arg(videoFacts(system).height);
 }
 
 QString frameRate(VideoSystem system)
@@ -25,13 +25,13 @@ QString frameRate(VideoSystem system)
 
 qint64 stillFrameBytes(VideoSystem system)
 {
-    return qint64(DiscFacts::PictureWidth) * videoFacts(system).height * 3 / 2;
+    return qint64(DvdDisc::PictureWidth) * videoFacts(system).height * 3 / 2;
 }
 
 QByteArray blackFrame(VideoSystem system)
 {
     // Video-range black: luma 16, both chroma planes at their middle.
-    const qint64 luma = qint64(DiscFacts::PictureWidth) * videoFacts(system).height;
+    const qint64 luma = qint64(DvdDisc::PictureWidth) * videoFacts(system).height;
     return QByteArray(luma, char(16)) + QByteArray(luma / 2, char(128));
 }
 
@@ -49,20 +49,13 @@ QStringList scaleArguments(const QString& picture, VideoSystem system, const QSt
                                           "pad=%1:%2:(ow-iw)/2:(oh-ih)/2,scale=%3:%2,setsar=1,format=yuv420p")
                                .arg(video.squareWidth)
                                .arg(video.height)
-                               .arg(DiscFacts::PictureWidth);
-    return {QStringLiteral("-nostdin"),
-            QStringLiteral("-hide_banner"),
-            QStringLiteral("-loglevel"),
+                               .arg(DvdDisc::PictureWidth);
+    return {QStringLiteral("-nostdin"), QStringLiteral("-hide_banner"), QStringLiteral("-loglevel"),
             QStringLiteral("error"),
-            QStringLiteral("-i"),
-            picture,
-            QStringLiteral("-vf"),
-            filter,
-            QStringLiteral("-frames:v"),
-            QStringLiteral("1"),
-            QStringLiteral("-f"),
-            QStringLiteral("rawvideo"),
-            frame};
+            // One file taken by its literal name: no "%d" sequence pattern, no format guessed from the name.
+            QStringLiteral("-f"), QStringLiteral("image2"), QStringLiteral("-pattern_type"), QStringLiteral("none"),
+            QStringLiteral("-i"), picture, QStringLiteral("-vf"), filter, QStringLiteral("-frames:v"),
+            QStringLiteral("1"), QStringLiteral("-f"), QStringLiteral("rawvideo"), frame};
 }
 
 QStringList encodeArguments(const DiscPlan& plan, const QString& frame, const QString& video)
@@ -197,7 +190,7 @@ QString volumeLabel(const QString& folderName)
 {
     QString label;
     for (const QChar c : folderName) {
-        if (label.size() == DiscFacts::VolumeLabelLength)
+        if (label.size() == DvdDisc::VolumeLabelLength)
             break;
         const char16_t u = c.unicode();
         if ((u >= u'A' && u <= u'Z') || (u >= u'0' && u <= u'9'))

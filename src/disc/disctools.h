@@ -20,7 +20,8 @@ inline const DiscTool Mplex{QStringLiteral("mplex"), QStringLiteral("mjpegtools"
 inline const DiscTool Dvdauthor{QStringLiteral("dvdauthor"), QStringLiteral("dvdauthor")};
 inline const DiscTool Genisoimage{QStringLiteral("genisoimage"), QStringLiteral("genisoimage")};
 
-// The ASCII names of the files in the work folder, so that any output path works.
+// The ASCII names of the files in the work folder, so that any output path works: the programs run in
+// the work folder and are given these names only, never a path of the user's.
 inline const QString Picture = QStringLiteral("picture");
 inline const QString StillFrame = QStringLiteral("still.yuv");
 inline const QString StillVideo = QStringLiteral("still.m2v");

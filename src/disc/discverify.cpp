@@ -70,12 +70,12 @@ QString verifyDisc(const DiscPlan& plan, const QString& videoTs, const std::func
     // Compares each payload with the planned stream as it comes, a block of the stream at a time.
     auto sink = [&](const LpcmPacket& packet) {
         if (packet.pts && mismatch.isEmpty()) {
-            const qint64 unit = compared + packet.firstUnitPointer - DiscFacts::LpcmPointerBase;
+            const qint64 unit = compared + packet.firstUnitPointer - DvdDisc::LpcmPointerBase;
             if (!clockBase)
                 clockBase = std::make_pair(*packet.pts, unit);
             // Within one tick: |dPTS - dBytes x 90000 / bytesPerSecond| <= 1, kept in integers.
             const qint64 drift = (*packet.pts - clockBase->first) * bytesPerSecond -
-                                 (unit - clockBase->second) * DiscFacts::ClockTicksPerSecond;
+                                 (unit - clockBase->second) * DvdDisc::ClockTicksPerSecond;
             if (qAbs(drift) > bytesPerSecond) {
                 mismatch = DiscTexts::ClockMismatch.arg(compared);
                 return;
@@ -129,7 +129,7 @@ QString readTitlePacks(const QString& videoTs, const std::function<QString(const
     const QDir dir(videoTs);
     constexpr qint64 PacksPerRead = 512;
     qint64 packs = 0;
-    for (int vob = 1; vob <= DiscFacts::MaxTitleVobs; ++vob) {
+    for (int vob = 1; vob <= DvdDisc::MaxTitleVobs; ++vob) {
         const QString name = QStringLiteral("VTS_01_%1.VOB").arg(vob);
         QFile file(dir.filePath(name));
         if (!file.exists())
@@ -137,15 +137,14 @@ QString readTitlePacks(const QString& videoTs, const std::function<QString(const
         if (!file.open(QIODevice::ReadOnly))
             return DiscTexts::VobUnreadable.arg(name, file.errorString());
         // Players read a VOB file only up to the size at which the authoring program starts the next one.
-        if (file.size() % DiscFacts::SectorBytes != 0 ||
-            file.size() > DiscFacts::VobSplitSectors * DiscFacts::SectorBytes)
+        if (file.size() % DvdDisc::SectorBytes != 0 || file.size() > DvdDisc::VobSplitSectors * DvdDisc::SectorBytes)
             return DiscTexts::VobUnreadable.arg(name, QStringLiteral(u"not whole packs of a VOB file's size"));
         while (!file.atEnd()) {
-            const QByteArray block = file.read(PacksPerRead * DiscFacts::SectorBytes);
-            if (block.isEmpty() || block.size() % DiscFacts::SectorBytes != 0)
+            const QByteArray block = file.read(PacksPerRead * DvdDisc::SectorBytes);
+            if (block.isEmpty() || block.size() % DvdDisc::SectorBytes != 0)
                 return DiscTexts::VobUnreadable.arg(name, file.errorString());
-            for (qsizetype at = 0; at < block.size(); at += DiscFacts::SectorBytes) {
-                const QString fault = pack(name, QByteArrayView(block).sliced(at, DiscFacts::SectorBytes));
+            for (qsizetype at = 0; at < block.size(); at += DvdDisc::SectorBytes) {
+                const QString fault = pack(name, QByteArrayView(block).sliced(at, DvdDisc::SectorBytes));
                 if (!fault.isEmpty())
                     return fault;
                 ++packs;

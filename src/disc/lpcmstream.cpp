@@ -1,5 +1,7 @@
 #include "lpcmstream.h"
 
+#include "intake/safefiles.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -48,8 +50,9 @@ bool LpcmStream::readSource(char* out, qint64 bytes)
         const PlannedTrack& track = m_plan.tracks.at(m_track);
         const qint64 trackBytes = track.frames * frameBytes;
         if (!m_file) {
-            m_file = std::make_unique<QFile>(track.path);
-            if (!m_file->open(QIODevice::ReadOnly) || !m_file->seek(track.dataOffset)) {
+            // A pipe put in the track's place is refused at once rather than waited on for ever.
+            m_file = openRegularFile(track.path);
+            if (!m_file || !m_file->seek(track.dataOffset)) {
                 m_error = track.path;
                 return false;
             }

@@ -14,15 +14,15 @@ namespace {
 
 using Pack = StreamSchedule::Pack;
 
-constexpr qint64 Sector = DiscFacts::SectorBytes;
-constexpr qint64 PackTicks = DiscFacts::PackSystemTicks;
+constexpr qint64 Sector = DvdDisc::SectorBytes;
+constexpr qint64 PackTicks = DvdDisc::PackSystemTicks;
 constexpr qint64 PesFixedBytes = 9; // start code, id, length, the two flag bytes and the header length
 // Every video packet keeps room for a PTS and a DTS, every LPCM packet for a PTS, so a packet's payload
 // never depends on whether a picture or an audio unit starts in it; unused room is stuffing.
 constexpr qint64 VideoStampBytes = 10;
 constexpr qint64 LpcmStampBytes = 5;
-constexpr qint64 LpcmPrefixBytes = 1 + DiscFacts::LpcmHeaderBytes; // substream id and LPCM header
-constexpr qint64 PacketRoom = Sector - DiscFacts::PackHeaderBytes;
+constexpr qint64 LpcmPrefixBytes = 1 + DvdDisc::LpcmHeaderBytes; // substream id and LPCM header
+constexpr qint64 PacketRoom = Sector - DvdDisc::PackHeaderBytes;
 constexpr qint64 VideoPayload = PacketRoom - PesFixedBytes - VideoStampBytes;
 constexpr qint64 PaddingHeaderBytes = 6;
 
@@ -39,7 +39,7 @@ qint64 lpcmPayload(const DiscFormat& format)
 
 qint64 unitBytes(const DiscFormat& format)
 {
-    return qint64(format.frameBytes()) * format.rate / DiscFacts::LpcmUnitsPerSecond;
+    return qint64(format.frameBytes()) * format.rate / DvdDisc::LpcmUnitsPerSecond;
 }
 
 // The facts of the still video's GOPs that the schedule and the writer share.
@@ -91,13 +91,12 @@ VideoLayout videoLayout(const DiscPlan& plan, const GopTemplate& still)
 // Times in 27 MHz ticks with the first presentation at 0; the schedule moves them all later at the end.
 qint64 videoDeadline(const VideoLayout& video, const TitleClock& clock, qint64 from)
 {
-    return clock.frameDts(video.frameAt(from)) * DiscFacts::SystemTicksPerClockTick;
+    return clock.frameDts(video.frameAt(from)) * DvdDisc::SystemTicksPerClockTick;
 }
 
 qint64 audioUnitTime(const DiscFormat& format, const TitleClock& clock, qint64 byte)
 {
-    return (clock.firstPts + byte / unitBytes(format) * DiscFacts::LpcmUnitClockTicks) *
-           DiscFacts::SystemTicksPerClockTick;
+    return (clock.firstPts + byte / unitBytes(format) * DvdDisc::LpcmUnitClockTicks) * DvdDisc::SystemTicksPerClockTick;
 }
 
 void put16(char* at, qint64 value)
@@ -118,8 +117,8 @@ void putStamp(char* at, int prefix, qint64 ticks)
 
 void putPackHeader(char* at, qint64 scr)
 {
-    const qint64 base = scr / DiscFacts::SystemTicksPerClockTick;
-    const qint64 extension = scr % DiscFacts::SystemTicksPerClockTick;
+    const qint64 base = scr / DvdDisc::SystemTicksPerClockTick;
+    const qint64 extension = scr % DvdDisc::SystemTicksPerClockTick;
     at[0] = 0;
     at[1] = 0;
     at[2] = 1;
@@ -130,7 +129,7 @@ void putPackHeader(char* at, qint64 scr)
     at[7] = char(base >> 5);
     at[8] = char(((base << 3) & 0xF8) | 0x04 | ((extension >> 7) & 0x03));
     at[9] = char(((extension << 1) & 0xFE) | 1);
-    const qint64 rate = (qint64(DiscFacts::MuxRateUnits) << 2) | 3;
+    const qint64 rate = (qint64(DvdDisc::MuxRateUnits) << 2) | 3;
     at[10] = char(rate >> 16);
     at[11] = char(rate >> 8);
     at[12] = char(rate);
@@ -159,27 +158,27 @@ QByteArray navPack(qint64 scr)
     QByteArray pack(Sector, '\0');
     char* p = pack.data();
     putPackHeader(p, scr);
-    char* system = p + DiscFacts::PackHeaderBytes;
-    putStartCode(system, DiscFacts::SystemHeaderId);
-    put16(system + 4, DiscFacts::SystemHeaderBytes - 6);
-    const qint64 rateBound = (qint64(1) << 23) | (qint64(DiscFacts::MuxRateUnits) << 1) | 1;
+    char* system = p + DvdDisc::PackHeaderBytes;
+    putStartCode(system, DvdDisc::SystemHeaderId);
+    put16(system + 4, DvdDisc::SystemHeaderBytes - 6);
+    const qint64 rateBound = (qint64(1) << 23) | (qint64(DvdDisc::MuxRateUnits) << 1) | 1;
     system[6] = char(rateBound >> 16);
     system[7] = char(rateBound >> 8);
     system[8] = char(rateBound);
     system[9] = char(0x04);  // one audio stream, variable rate, not constrained
     system[10] = char(0xE1); // audio and video locked to the clock, one video stream
     system[11] = char(0xFF); // packet rate restricted
-    putBufferBound(system + 12, 0xB9, DiscFacts::VideoBufferBytes); // all video streams
-    putBufferBound(system + 15, 0xB8, 4096);                        // all MPEG audio streams: none here
-    putBufferBound(system + 18, DiscFacts::PrivateStream1Id, DiscFacts::LpcmBufferBytes);
-    putBufferBound(system + 21, DiscFacts::PrivateStream2Id, Sector);
-    char* control = system + DiscFacts::SystemHeaderBytes;
-    putStartCode(control, DiscFacts::PrivateStream2Id);
-    put16(control + 4, DiscFacts::NavControlBytes);
+    putBufferBound(system + 12, 0xB9, DvdDisc::VideoBufferBytes); // all video streams
+    putBufferBound(system + 15, 0xB8, 4096);                      // all MPEG audio streams: none here
+    putBufferBound(system + 18, DvdDisc::PrivateStream1Id, DvdDisc::LpcmBufferBytes);
+    putBufferBound(system + 21, DvdDisc::PrivateStream2Id, Sector);
+    char* control = system + DvdDisc::SystemHeaderBytes;
+    putStartCode(control, DvdDisc::PrivateStream2Id);
+    put16(control + 4, DvdDisc::NavControlBytes);
     control[6] = 0x00; // presentation control; the authoring program fills the rest
-    char* search = control + 6 + DiscFacts::NavControlBytes;
-    putStartCode(search, DiscFacts::PrivateStream2Id);
-    put16(search + 4, DiscFacts::NavSearchBytes);
+    char* search = control + 6 + DvdDisc::NavControlBytes;
+    putStartCode(search, DvdDisc::PrivateStream2Id);
+    put16(search + 4, DvdDisc::NavSearchBytes);
     search[6] = 0x01; // search information
     return pack;
 }
@@ -192,7 +191,7 @@ void padPack(char* pack, qint64 used)
     if (left == 0)
         return;
     char* pad = pack + used;
-    putStartCode(pad, DiscFacts::PaddingStreamId);
+    putStartCode(pad, DvdDisc::PaddingStreamId);
     put16(pad + 4, left - PaddingHeaderBytes);
     std::fill(pad + PaddingHeaderBytes, pack + Sector, char(0xFF));
 }
@@ -208,7 +207,7 @@ qint64 putPacket(char* pack, int id, const QByteArray& stamps, qint64 stampBytes
     const qint64 stuffing = left > 0 && left < PaddingHeaderBytes ? left : 0;
     const qint64 header = stampBytes + stuffing;
     content += stuffing;
-    char* p = pack + DiscFacts::PackHeaderBytes;
+    char* p = pack + DvdDisc::PackHeaderBytes;
     putStartCode(p, id);
     put16(p + 4, content - 6);
     p[6] = char(0x81); // MPEG-2 PES, original
@@ -220,7 +219,7 @@ qint64 putPacket(char* pack, int id, const QByteArray& stamps, qint64 stampBytes
     char* data = p + 9 + header;
     std::copy(prefix.begin(), prefix.end(), data);
     std::copy(payload.begin(), payload.end(), data + prefix.size());
-    return DiscFacts::PackHeaderBytes + content;
+    return DvdDisc::PackHeaderBytes + content;
 }
 
 int lpcmFormatByte(const DiscFormat& format)
@@ -255,7 +254,7 @@ StreamSchedule scheduleProgramStream(const DiscPlan& plan, const GopTemplate& st
 {
     StreamSchedule schedule;
     const VideoFacts facts = videoFacts(plan.system);
-    schedule.clock.frameTicks = DiscFacts::ClockTicksPerSecond * facts.fpsDen / facts.fpsNum;
+    schedule.clock.frameTicks = DvdDisc::ClockTicksPerSecond * facts.fpsDen / facts.fpsNum;
     const VideoLayout video = videoLayout(plan, still);
     schedule.gops = video.gops;
     schedule.gopStarts = video.starts;
@@ -336,20 +335,20 @@ StreamSchedule scheduleProgramStream(const DiscPlan& plan, const GopTemplate& st
     }
     // Then all later by whole 90 kHz ticks, so that the first pack starts the clock at about 0.
     const qint64 shift = schedule.packs.empty() ? 0 : -schedule.packs.front().scr;
-    const qint64 shiftTicks = (shift + DiscFacts::SystemTicksPerClockTick - 1) / DiscFacts::SystemTicksPerClockTick;
+    const qint64 shiftTicks = (shift + DvdDisc::SystemTicksPerClockTick - 1) / DvdDisc::SystemTicksPerClockTick;
     schedule.clock.firstPts = shiftTicks;
     for (Pack& pack : schedule.packs)
-        pack.scr += shiftTicks * DiscFacts::SystemTicksPerClockTick;
+        pack.scr += shiftTicks * DvdDisc::SystemTicksPerClockTick;
 
     // The decoder buffers over the whole title: a byte leaves with the picture or audio unit of the
     // packet's last byte, which never lets one leave too early.
-    DecoderBuffer videoBuffer(DiscFacts::VideoBufferBytes);
-    DecoderBuffer lpcmBuffer(DiscFacts::LpcmBufferBytes);
+    DecoderBuffer videoBuffer(DvdDisc::VideoBufferBytes);
+    DecoderBuffer lpcmBuffer(DvdDisc::LpcmBufferBytes);
     for (const Pack& pack : schedule.packs) {
         bool fits = true;
         if (pack.kind == StreamSchedule::Video) {
             const qint64 leave =
-                clock.frameDts(video.frameAt(pack.from + pack.bytes - 1)) * DiscFacts::SystemTicksPerClockTick;
+                clock.frameDts(video.frameAt(pack.from + pack.bytes - 1)) * DvdDisc::SystemTicksPerClockTick;
             fits = videoBuffer.arrive(pack.scr, pack.bytes, leave);
         } else if (pack.kind == StreamSchedule::Audio) {
             fits = lpcmBuffer.arrive(pack.scr, pack.bytes + LpcmPrefixBytes,
@@ -417,7 +416,7 @@ QString writeProgramStream(const DiscPlan& plan, const GopTemplate& still, const
             }
             QByteArray bytes(Sector, '\0');
             putPackHeader(bytes.data(), pack.scr);
-            const qint64 used = putPacket(bytes.data(), DiscFacts::VideoStreamId, stamps, VideoStampBytes, {},
+            const qint64 used = putPacket(bytes.data(), DvdDisc::VideoStreamId, stamps, VideoStampBytes, {},
                                           QByteArrayView(gop).sliced(offset, pack.bytes));
             padPack(bytes.data(), used);
             buffer += bytes;
@@ -439,19 +438,19 @@ QString writeProgramStream(const DiscPlan& plan, const GopTemplate& still, const
             const qint64 units = std::max<qint64>(0, lastUnit - firstUnit + 1);
             QByteArray stamps;
             char prefix[LpcmPrefixBytes];
-            prefix[0] = char(DiscFacts::LpcmSubstream);
+            prefix[0] = char(DvdDisc::LpcmSubstream);
             prefix[1] = char(units);
-            put16(prefix + 2, units > 0 ? firstUnit * unit - pack.from + DiscFacts::LpcmPointerBase : 0);
-            prefix[4] = char(firstUnit % DiscFacts::LpcmUnitNumberModulo);
+            put16(prefix + 2, units > 0 ? firstUnit * unit - pack.from + DvdDisc::LpcmPointerBase : 0);
+            prefix[4] = char(firstUnit % DvdDisc::LpcmUnitNumberModulo);
             prefix[5] = char(lpcmFormatByte(plan.format));
             prefix[6] = char(0x80); // no dynamic range control
             if (units > 0) {
                 stamps.resize(5);
-                putStamp(stamps.data(), 2, clock.firstPts + firstUnit * DiscFacts::LpcmUnitClockTicks);
+                putStamp(stamps.data(), 2, clock.firstPts + firstUnit * DvdDisc::LpcmUnitClockTicks);
             }
             QByteArray bytes(Sector, '\0');
             putPackHeader(bytes.data(), pack.scr);
-            const qint64 used = putPacket(bytes.data(), DiscFacts::PrivateStream1Id, stamps, LpcmStampBytes,
+            const qint64 used = putPacket(bytes.data(), DvdDisc::PrivateStream1Id, stamps, LpcmStampBytes,
                                           QByteArrayView(prefix, LpcmPrefixBytes), payload);
             padPack(bytes.data(), used);
             buffer += bytes;

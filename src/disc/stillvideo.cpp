@@ -30,7 +30,7 @@ qsizetype GopTemplate::firstPictureBytes() const
 
 GopTemplate takeGopTemplate(QByteArrayView stream, int gopFrames, QString* problem)
 {
-    const QList<qsizetype> sequences = startCodes(stream, DiscFacts::SequenceHeaderCode);
+    const QList<qsizetype> sequences = startCodes(stream, DvdDisc::SequenceHeaderCode);
     // The last GOP is taken only up to the next sequence header, so the one before it is the template.
     if (sequences.size() < 3) {
         *problem = QStringLiteral(u"too few GOPs");
@@ -40,8 +40,8 @@ GopTemplate takeGopTemplate(QByteArrayView stream, int gopFrames, QString* probl
     const qsizetype to = sequences.at(sequences.size() - 1);
     GopTemplate still;
     still.bytes = stream.sliced(from, to - from).toByteArray();
-    still.pictures = startCodes(still.bytes, DiscFacts::PictureStartCode);
-    const QList<qsizetype> gops = startCodes(still.bytes, DiscFacts::GopStartCode);
+    still.pictures = startCodes(still.bytes, DvdDisc::PictureStartCode);
+    const QList<qsizetype> gops = startCodes(still.bytes, DvdDisc::GopStartCode);
     if (gops.size() != 1 || still.pictures.isEmpty() || gops.first() > still.pictures.first() ||
         gops.first() + 8 > still.bytes.size()) {
         *problem = QStringLiteral(u"no GOP header before the pictures");

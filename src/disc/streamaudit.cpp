@@ -9,24 +9,24 @@
 
 namespace {
 
-constexpr qint64 Clock = DiscFacts::SystemTicksPerClockTick;
+constexpr qint64 Clock = DvdDisc::SystemTicksPerClockTick;
 
 bool startsPictureOrSequence(QByteArrayView data)
 {
     return data.size() >= 4 && data[0] == 0 && data[1] == 0 && data[2] == 1 &&
-           (quint8(data[3]) == DiscFacts::SequenceHeaderCode || quint8(data[3]) == DiscFacts::PictureStartCode);
+           (quint8(data[3]) == DvdDisc::SequenceHeaderCode || quint8(data[3]) == DvdDisc::PictureStartCode);
 }
 
 } // namespace
 
 TitleAudit::TitleAudit(const DiscPlan& plan, const QList<qint64>& cellSectors)
-    : m_plan(plan), m_cellSectors(cellSectors), m_videoBuffer(DiscFacts::VideoBufferBytes),
-      m_lpcmBuffer(DiscFacts::LpcmBufferBytes)
+    : m_plan(plan), m_cellSectors(cellSectors), m_videoBuffer(DvdDisc::VideoBufferBytes),
+      m_lpcmBuffer(DvdDisc::LpcmBufferBytes)
 {
     const VideoFacts video = videoFacts(plan.system);
-    m_frameTicks = DiscFacts::ClockTicksPerSecond * video.fpsDen / video.fpsNum;
+    m_frameTicks = DvdDisc::ClockTicksPerSecond * video.fpsDen / video.fpsNum;
     m_unitBytes =
-        std::max<qint64>(1, qint64(plan.format.frameBytes()) * plan.format.rate / DiscFacts::LpcmUnitsPerSecond);
+        std::max<qint64>(1, qint64(plan.format.frameBytes()) * plan.format.rate / DvdDisc::LpcmUnitsPerSecond);
 }
 
 QString TitleAudit::fault(const QString& text)
@@ -45,8 +45,8 @@ QString TitleAudit::addPack(QByteArrayView bytes)
     if (!problem.isEmpty())
         return fault(DiscTexts::StreamPack.arg(number).arg(problem));
     // Another multiplexer may round a pack's time down by a tick of 27 MHz; more is faster than the rate.
-    if (pack.muxRate <= 0 || pack.muxRate > DiscFacts::MuxRateUnits ||
-        (m_lastScr && pack.scr - *m_lastScr < DiscFacts::PackSystemTicks - 1))
+    if (pack.muxRate <= 0 || pack.muxRate > DvdDisc::MuxRateUnits ||
+        (m_lastScr && pack.scr - *m_lastScr < DvdDisc::PackSystemTicks - 1))
         return fault(DiscTexts::StreamClock.arg(number));
     m_lastScr = pack.scr;
     if (m_cell < m_cellSectors.size() && m_cell < m_plan.tracks.size() && m_sector == m_cellSectors.at(m_cell)) {
@@ -62,7 +62,7 @@ QString TitleAudit::addPack(QByteArrayView bytes)
     for (const PesPacket& packet : std::as_const(pack.packets)) {
         QString found;
         LpcmPacket lpcm;
-        if (packet.streamId == DiscFacts::VideoStreamId)
+        if (packet.streamId == DvdDisc::VideoStreamId)
             found = video(packet, pack.scr);
         else if (lpcmPacket(packet, &lpcm, &found))
             found = audio(lpcm, pack.scr);
@@ -89,7 +89,7 @@ QString TitleAudit::video(const PesPacket& packet, qint64 scr)
     qsizetype at = 0;
     for (; at + 6 <= bytes.size(); ++at) {
         if (bytes[at] != 0 || bytes[at + 1] != 0 || bytes[at + 2] != 1 ||
-            quint8(bytes[at + 3]) != DiscFacts::PictureStartCode)
+            quint8(bytes[at + 3]) != DvdDisc::PictureStartCode)
             continue;
         const int type = (quint8(bytes[at + 5]) >> 3) & 7;
         qint64 dts = m_lastDts + m_frameTicks;
@@ -124,7 +124,7 @@ QString TitleAudit::video(const PesPacket& packet, qint64 scr)
         deadline = firstDts;
     else if (carriedDts)
         deadline = carriedDts;
-    if (deadline && scr + DiscFacts::PackSystemTicks > *deadline * Clock)
+    if (deadline && scr + DvdDisc::PackSystemTicks > *deadline * Clock)
         return DiscTexts::StreamLate.arg(number);
     if (!m_videoBuffer.arrive(scr, packet.data.size(), m_lastDts * Clock))
         return DiscTexts::StreamOverflow.arg(number).arg(DiscTexts::VideoBufferName);
@@ -139,10 +139,10 @@ QString TitleAudit::audio(const LpcmPacket& packet, qint64 scr)
     m_audioBytes += size;
     if (packet.pts) {
         // The stamp is the time of the first unit starting in the packet, where the pointer says.
-        const qint64 unit = from + packet.firstUnitPointer - DiscFacts::LpcmPointerBase;
+        const qint64 unit = from + packet.firstUnitPointer - DvdDisc::LpcmPointerBase;
         if (packet.units == 0 || unit < from || unit >= from + size || unit % m_unitBytes != 0)
             return DiscTexts::StreamTiming.arg(number);
-        const qint64 base = *packet.pts - unit / m_unitBytes * DiscFacts::LpcmUnitClockTicks;
+        const qint64 base = *packet.pts - unit / m_unitBytes * DvdDisc::LpcmUnitClockTicks;
         if (!m_audioBase)
             m_audioBase = base;
         if (base != *m_audioBase)
@@ -150,11 +150,11 @@ QString TitleAudit::audio(const LpcmPacket& packet, qint64 scr)
     }
     if (!m_audioBase || size == 0)
         return {};
-    const qint64 deadline = *m_audioBase + from / m_unitBytes * DiscFacts::LpcmUnitClockTicks;
-    if (scr + DiscFacts::PackSystemTicks > deadline * Clock)
+    const qint64 deadline = *m_audioBase + from / m_unitBytes * DvdDisc::LpcmUnitClockTicks;
+    if (scr + DvdDisc::PackSystemTicks > deadline * Clock)
         return DiscTexts::StreamLate.arg(number);
-    const qint64 leave = *m_audioBase + (from + size - 1) / m_unitBytes * DiscFacts::LpcmUnitClockTicks;
-    if (!m_lpcmBuffer.arrive(scr, size + 1 + DiscFacts::LpcmHeaderBytes, leave * Clock))
+    const qint64 leave = *m_audioBase + (from + size - 1) / m_unitBytes * DvdDisc::LpcmUnitClockTicks;
+    if (!m_lpcmBuffer.arrive(scr, size + 1 + DvdDisc::LpcmHeaderBytes, leave * Clock))
         return DiscTexts::StreamOverflow.arg(number).arg(DiscTexts::AudioBufferName);
     return {};
 }
@@ -192,6 +192,6 @@ QString auditTitle(const DiscPlan& plan, const QString& videoTs, const std::func
     const qint64 total = std::max<qint64>(1, plan.lpcmBytes());
     const QString problem = readTitlePacks(
         videoTs, [&](const QString&, QByteArrayView pack) { return audit.addPack(pack); },
-        [&](qint64 packs) { return !progress || progress(double(packs * DiscFacts::SectorBytes) / double(total)); });
+        [&](qint64 packs) { return !progress || progress(double(packs * DvdDisc::SectorBytes) / double(total)); });
     return problem.isEmpty() ? audit.finish() : problem;
 }

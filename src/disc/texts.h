@@ -1,14 +1,19 @@
 // The fixed texts of making the disc, exactly as the user reads them in the dialog's result line.
 #pragma once
 
+#include "intake/texts.h"
+
 #include <QString>
 
 namespace DiscTexts {
+// The folder a disc is made in, beside the first track unless another is chosen.
+inline const QString DefaultFolder = QStringLiteral(u"DVD-Video");
 // Refusals before anything is written.
 inline const QString EmptyTable = QStringLiteral(u"トラックがありません。WAVファイルを加えてから作成してください。");
-inline const QString NotOneFormat = QStringLiteral(
-    u"DVD-Videoの形式(24Bit/96kHz,24Bit/48kHz,16Bit/48kHz)で揃っていないトラックがあります。「DVD形式に変換..."
-    u"」で揃えてから作成してください。");
+inline const QString NotOneFormat =
+    QStringLiteral(u"DVD-Videoの形式(24Bit/96kHz,24Bit/48kHz,16Bit/48kHz)で揃っていないトラックがあります。「%1」"
+                   u"で揃えてから作成してください。")
+        .arg(IntakeTexts::ConvertCommand);
 inline const QString TooManyTracks =
     QStringLiteral(u"トラックが%1曲あります。DVD-Videoの1タイトルに入るチャプターは%2までです。");
 inline const QString TrackChanged =
@@ -19,8 +24,18 @@ inline const QString PictureUnreadable = QStringLiteral(u"静止画 %1 を読み
 inline const QString NoFolder = QStringLiteral(u"出力先フォルダをフルパスで指定してください。");
 inline const QString FolderFailed = QStringLiteral(u"出力先フォルダ %1 を作成できません。");
 inline const QString NoSpace = QStringLiteral(u"%1 の空き容量が足りません。作成には約%2MB必要ですが、空きは%3MBです。");
+inline const QString PathTooLong =
+    QStringLiteral(u"出力先のパスが長すぎます。作成する %1 のパスが%2バイトになり、上限の%3バイトを超えます。");
+inline const QString NameTooLong =
+    QStringLiteral(u"出力先の名前が長すぎます。作成する %1 の名前が%2バイトになり、上限の%3バイトを超えます。");
 inline const QString ProgramMissing =
     QStringLiteral(u"%1 が見つかりません。Debianのパッケージ「%2」をインストールしてください。");
+// The step a run is at, shown with its progress.
+inline const QString StepAudio = QStringLiteral(u"音声を書き込んでいます");
+inline const QString StepVideo = QStringLiteral(u"映像を作っています");
+inline const QString StepAuthor = QStringLiteral(u"DVDを構成しています");
+inline const QString StepVerify = QStringLiteral(u"検証しています");
+inline const QString StepImage = QStringLiteral(u"ISOイメージを作っています");
 // Failures during the run.
 inline const QString ToolFailed = QStringLiteral(u"%1 がエラーを報告しました: %2");
 inline const QString ToolCrashed = QStringLiteral(u"%1 が異常終了しました。");
@@ -29,6 +44,7 @@ inline const QString WriteFailed = QStringLiteral(u"%1 に書き込めません�
 inline const QString VerifyFailed = QStringLiteral(u"作成したディスクの検証で不一致が見つかりました: %1");
 inline const QString StillTooLarge = QStringLiteral(
     u"静止画の最初のフレーム(%1バイト)が大きすぎて、チャプターの前の音声と一緒にプレーヤーのバッファーに入りません。");
+inline const QString IsoVerifyFailed = QStringLiteral(u"作成したISOイメージの検証で不一致が見つかりました: %1");
 inline const QString Cancelled = QStringLiteral(u"中止しました。何も作成していません。");
 // The one line after a disc was made and read back.
 inline const QString Made = QStringLiteral(
@@ -62,4 +78,30 @@ inline const QString StreamLength = QStringLiteral(
     u"タイトルの映像が%1フレーム(計画は%2)、音声が%3バイト(計画は%4)、見つかったセルが%5(計画は%6)です。");
 inline const QString VideoBufferName = QStringLiteral(u"映像");
 inline const QString AudioBufferName = QStringLiteral(u"音声");
+
+// What the read-back of the ISO image found wrong, after IsoVerifyFailed.
+inline const QString IsoUnreadable = QStringLiteral(u"ISOイメージを読めません(%1)。");
+inline const QString IsoMissing = QStringLiteral(u"ISOイメージに %1 がありません。");
+inline const QString IsoExtra = QStringLiteral(u"ISOイメージにフォルダにない %1 があります。");
+inline const QString IsoFileDiffers = QStringLiteral(u"ISOイメージの %1 がフォルダのファイルと違います。");
+
+// Burning the image to a disc.
+inline const QString StepBurn = QStringLiteral(u"ディスクに書き込んでいます");
+inline const QString BurnNoWriter = QStringLiteral(
+    u"DVDに書き込めるドライブが見つかりません。ISOイメージ %1 は、ほかの書き込みプログラムで「イメージとして」書き込"
+    u"んでください。");
+inline const QString BurnNoMedium =
+    QStringLiteral(u"%1 にディスクが入っていません。空のDVD-RかDVD+Rを入れてください。");
+inline const QString BurnNotBlank =
+    QStringLiteral(u"%1 のディスクは空ではありません。空のDVD-RかDVD+Rを入れてください。");
+inline const QString BurnUnknownMedium = QStringLiteral(u"%1 のディスクの状態を読めません: %2");
+inline const QString BurnTooSmall =
+    QStringLiteral(u"%1 のディスクの空き(約%2MB)が、ISOイメージ(約%3MB)より小さいです。");
+inline const QString BurnWriteFailed = QStringLiteral(u"書き込みに失敗しました: %1");
+inline const QString BurnVerifyFailed =
+    QStringLiteral(u"書き込んだディスクを読み返した内容がISOイメージと違います(%1バイト目)。");
+inline const QString BurnUnreadable = QStringLiteral(u"%1 を読めません。");
+inline const QString BurnDone =
+    QStringLiteral(u"%1 に書き込み、読み返した内容がISOイメージと一致することを確かめました(SHA-256: %2)。");
+inline const QString BurnCancelled = QStringLiteral(u"書き込みを中止しました。");
 } // namespace DiscTexts

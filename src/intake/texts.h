@@ -4,6 +4,9 @@
 #include <QString>
 
 namespace IntakeTexts {
+// The command that converts files to a DVD-Video format, as the window's menu names it: the refusals of
+// a set in other formats point to it.
+inline const QString ConvertCommand = QStringLiteral(u"DVD形式に変換...");
 // Each report follows the file's GetFilename text; U+3000 (ideographic space) opens most of them.
 inline const QString NotWave = QStringLiteral(u"　は、Wavデータではありません！");
 inline const QString NotPcm = QStringLiteral(u"はPCMのWavデータではありません");

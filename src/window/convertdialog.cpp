@@ -1,8 +1,8 @@
 #include "convertdialog.h"
 
+#include "bridge/tableconversion.h"
 #include "dropaction.h"
 #include "intake/dropintake.h"
-#include "table/tableconversion.h"
 #include "table/tracktable.h"
 #include "window/texts.h"
 
@@ -71,7 +71,7 @@ ConvertDialog::ConvertDialog(TrackTable* table, QWidget* parent, ConversionList:
     connect(&m_list, &ConversionList::rowsInserted, this, &ConvertDialog::listChanged);
     connect(&m_list, &ConversionList::rowsRemoved, this, &ConvertDialog::listChanged);
     connect(&m_list, &ConversionList::dataChanged, this, &ConvertDialog::listChanged);
-    m_list.setTableSources(tableSources(*m_table));
+    m_list.setTableRows(tableRows(*m_table));
     showTarget(m_list.target());
     listChanged();
 }
@@ -280,7 +280,7 @@ void ConvertDialog::finishConversion()
     if (!converted.isEmpty()) {
         m_list.setIntakeReasons(applyConversions(*m_table, converted));
         // The copies changed the rows the table offers for another target.
-        m_list.setTableSources(tableSources(*m_table));
+        m_list.setTableRows(tableRows(*m_table));
         emit tableChanged();
     }
     updateButtons();

@@ -3,6 +3,8 @@
 #include "discpicture.h"
 #include "window/texts.h"
 
+#include "bridge/tabledisc.h"
+#include "disc/discestimate.h"
 #include "intake/advisory.h"
 #include "table/tracktable.h"
 
@@ -41,11 +43,7 @@ DiscDialog::DiscDialog(const TrackTable* table, const QString& programDir, QWidg
     const QString picture = QDir(programDir).filePath(WindowTexts::DiscDefaultPicture);
     if (!programDir.isEmpty() && QFileInfo(picture).isFile())
         m_picture->setText(QDir::toNativeSeparators(picture));
-    if (m_table->rowCount() > 0) {
-        const QString first = m_table->text(TrackTable::Fullpath, 0);
-        m_folder->setText(QDir::toNativeSeparators(
-            QFileInfo(QDir::fromNativeSeparators(first)).dir().filePath(WindowTexts::DiscDefaultFolder)));
-    }
+    m_folder->setText(QDir::toNativeSeparators(defaultDiscFolder(discSources(*m_table))));
 
     connect(&m_runner, &DiscRunner::progress, this,
             [this](double fraction) { m_progress->setValue(int(fraction * ProgressSteps + 0.5)); });
@@ -177,7 +175,7 @@ void DiscDialog::buildControls()
         const QString folder = QFileDialog::getExistingDirectory(this, WindowTexts::DiscFolderTitle,
                                                                  QFileInfo(m_folder->text()).absolutePath());
         if (!folder.isEmpty())
-            m_folder->setText(QDir::toNativeSeparators(QDir(folder).filePath(WindowTexts::DiscDefaultFolder)));
+            m_folder->setText(QDir::toNativeSeparators(discFolderIn(folder)));
     });
     connect(m_start, &QPushButton::clicked, this, &DiscDialog::onStartClicked);
     connect(m_close, &QPushButton::clicked, this, &DiscDialog::reject);
@@ -193,29 +191,15 @@ VideoSystem DiscDialog::system() const
 // From the headers the table read: the audio as it will be laid out, plus the picture and structures.
 void DiscDialog::updateEstimate()
 {
-    QList<PlannedTrack> tracks;
-    DiscFormat format;
-    for (int row = 0; row < m_table->rowCount(); ++row) {
-        const std::optional<WavHeader> header = m_table->header(row);
-        if (!header || header->blockAlign == 0 || header->sampleRate <= 0)
-            continue;
-        if (format.rate == 0)
-            format = {header->bitsPerSample, header->sampleRate,
-                      header->blockAlign * 8 / std::max<int>(1, header->bitsPerSample)};
-        PlannedTrack track;
-        track.frames = header->dataSize / header->blockAlign;
-        tracks.append(track);
-    }
-    if (tracks.isEmpty() || format.rate < DiscFacts::LpcmUnitsPerSecond || format.frameBytes() == 0) {
+    const std::optional<DiscEstimate> estimate = estimateDisc(discSources(*m_table), system());
+    if (!estimate) {
         m_estimate->setText({});
         return;
     }
-    const DiscPlan plan = makePlan(format, tracks, system());
-    const qint64 bytes = estimatedDiscBytes(plan.lpcmBytes(), plan.videoFrames, plan.system);
-    const QString megabytes = QLocale::c().toString((bytes + 999999) / 1000000);
-    const QString text = bytes <= DvdDisc::SingleLayerBytes ? WindowTexts::DiscEstimateSingle
-                         : bytes <= DvdDisc::DualLayerBytes ? WindowTexts::DiscEstimateDual
-                                                            : WindowTexts::DiscEstimateOver;
+    const QString megabytes = QLocale::c().toString((estimate->bytes + 999999) / 1000000);
+    const QString text = estimate->fits == DiscEstimate::Fits::SingleLayer ? WindowTexts::DiscEstimateSingle
+                         : estimate->fits == DiscEstimate::Fits::DualLayer ? WindowTexts::DiscEstimateDual
+                                                                           : WindowTexts::DiscEstimateOver;
     m_estimate->setText(text.arg(megabytes));
 }
 

@@ -352,7 +352,7 @@ void Form1::AddFiles(const QStringList& paths)
 // The left-over files are read off this thread; the offer shows when they answer.
 void Form1::offerConversion(const QStringList& leftOver)
 {
-    m_offer = new ConvertOffer(probeFile, this);
+    m_offer = new ConvertOffer(m_probe, this);
     connect(m_offer, &ConvertOffer::answered, this, &Form1::showConvertOffer);
     m_offer->start(leftOver);
 }
@@ -435,7 +435,7 @@ void Form1::applyFormatJudgement()
 void Form1::openConvertDialog(QStringList files)
 {
     withdrawConvertOffer();
-    auto* dialog = new ConvertDialog(m_table, this);
+    auto* dialog = new ConvertDialog(m_table, this, m_probe);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     connect(dialog, &ConvertDialog::tableChanged, this, &Form1::afterConversion);
     if (!files.isEmpty())

@@ -1,6 +1,8 @@
 // The main window: shows the track table, the totals and the status, and binds user actions.
 #pragma once
 
+#include "convert/conversionlist.h"
+
 #include <QMainWindow>
 #include <QString>
 #include <QStringList>
@@ -30,6 +32,9 @@ public:
     void AddDroppedFiles(const QMimeData* dropped);
     // The same intake for files named on the command line, as full paths in the order given.
     void AddFiles(const QStringList& paths);
+    // How files are read for the conversion, by the offer after a drop and by the conversion dialog; tests
+    // give a probe they hold until they release it.
+    void setConversionProbe(ConversionList::Probe probe) { m_probe = std::move(probe); }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -80,6 +85,7 @@ private:
     QPushButton* m_down = nullptr;
     QLabel* m_statusLabel = nullptr;
     QPushButton* m_convertOfferButton = nullptr;
+    ConversionList::Probe m_probe = probeFile;
     ConvertOffer* m_offer = nullptr; // the reading of the last drop's left-over files, while it runs
     QStringList m_offered;           // the files the button adds to the conversion, in drop order
     QAction* m_convert = nullptr;

@@ -1,6 +1,8 @@
 // The fixed texts of the main window, exactly as the user sees them.
 #pragma once
 
+#include "intake/texts.h"
+
 #include <QString>
 
 namespace WindowTexts {
@@ -56,7 +58,7 @@ inline const QString BitsListDescription = QStringLiteral(u"各曲の量子化�
 inline const QString RateListDescription = QStringLiteral(u"各曲のサンプリング周波数(Hz)");
 
 // The conversion to a DVD-Video format: the action that opens it, and the dialog's captions.
-inline const QString ConvertAction = QStringLiteral(u"DVD形式に変換...");
+inline const QString ConvertAction = IntakeTexts::ConvertCommand;
 inline const QString ConvertTitle = QStringLiteral(u"DVD形式に変換");
 inline const QString ConvertFiles = QStringLiteral(u"変換するファイル");
 inline const QString ConvertAdd = QStringLiteral(u"追加...");
@@ -125,7 +127,6 @@ inline const QString DiscPictureTitle = QStringLiteral(u"静止画を選択");
 inline const QString DiscPictureFilter = QStringLiteral(u"画像 (*.bmp *.png *.jpg *.jpeg);;すべてのファイル (*)");
 inline const QString DiscFolderTitle = QStringLiteral(u"出力先フォルダを選択");
 // The folder the disc goes into by default, beside the first track; and the picture the project file names.
-inline const QString DiscDefaultFolder = QStringLiteral(u"DVD-Video");
 inline const QString DiscDefaultPicture = QStringLiteral(u"MyVScene.BMP");
 // The estimate: megabytes, then which disc it fits.
 inline const QString DiscEstimateSingle = QStringLiteral(u"約%1MB(4.7GBのディスクに収まります)");

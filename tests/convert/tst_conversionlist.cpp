@@ -44,11 +44,11 @@ ConversionList::Probe fakeProbe(const std::shared_ptr<ProbeGate>& gate)
 }
 
 // Table rows "/m/t0.wav", "/m/t1.wav", ... in formats like "16/44100"; "" is a row without a header.
-QList<TableSource> tableOf(const QStringList& formats)
+QList<TableRow> tableOf(const QStringList& formats)
 {
-    QList<TableSource> rows;
+    QList<TableRow> rows;
     for (int k = 0; k < formats.size(); ++k) {
-        TableSource row{{u"/m/t%1.wav"_s.arg(k), k}, std::nullopt};
+        TableRow row{{u"/m/t%1.wav"_s.arg(k), k}, std::nullopt};
         if (!formats.at(k).isEmpty()) {
             SourceFormat format;
             format.container = SourceFormat::Container::Wav;
@@ -125,6 +125,7 @@ private slots:
     void cueSheetTracks();
     void cueSheetsRefused_data();
     void cueSheetsRefused();
+    void cueImagesReadByTheProbe();
     void taggedFilesInTrackOrder_data();
     void taggedFilesInTrackOrder();
     void probeThatNeverAnswers();
@@ -190,12 +191,12 @@ void TstConversionList::offeredRows()
     QFETCH(int, target);
     QFETCH(QStringList, files);
 
-    m_list->setTableSources(tableOf(formats));
+    m_list->setTableRows(tableOf(formats));
     m_list->chooseTarget(DvdTarget(target));
 
     QCOMPARE(fileNames(*m_list), files);
     for (int row = 0; row < m_list->rowCount(); ++row) {
-        const ConversionSource source = m_list->source(row);
+        const ConversionItem source = m_list->source(row);
         QCOMPARE(source.path, u"/m/t%1.wav"_s.arg(source.tableRow));
         // The whole path is there for the tool tip and for screen readers.
         QCOMPARE(m_list->index(row, 0).data(Qt::ToolTipRole).toString(), source.path);
@@ -238,7 +239,7 @@ void TstConversionList::startTarget()
     QFETCH(QString, target);
 
     QSignalSpy moved(m_list.get(), &ConversionList::targetChanged);
-    m_list->setTableSources(tableOf(formats));
+    m_list->setTableRows(tableOf(formats));
     m_list->addFiles(added);
     if (chosen >= 0)
         m_list->chooseTarget(DvdTarget(chosen));
@@ -280,7 +281,7 @@ void TstConversionList::targetChange()
     QFETCH(QStringList, before);
     QFETCH(QStringList, after);
 
-    m_list->setTableSources(tableOf({u"16/44100"_s, u"24/96000"_s, u"16/48000"_s}));
+    m_list->setTableRows(tableOf({u"16/44100"_s, u"24/96000"_s, u"16/48000"_s}));
     m_list->chooseTarget(DvdTarget::Pcm16_48);
     m_list->addFiles({u"/a/x_24_48000.wav"_s});
     waitForReading(*m_list);
@@ -323,7 +324,7 @@ void TstConversionList::duplicates()
     QFETCH(QList<QStringList>, additions);
     QFETCH(QStringList, files);
 
-    m_list->setTableSources(tableOf({u"16/44100"_s}));
+    m_list->setTableRows(tableOf({u"16/44100"_s}));
     for (const QStringList& paths : additions)
         m_list->addFiles(paths);
     waitForReading(*m_list);
@@ -377,7 +378,7 @@ void TstConversionList::reasons()
     QVERIFY(!m_list->isRunning());
     if (result.succeeded()) {
         QCOMPARE(converted.size(), 1);
-        QCOMPARE(converted.at(0).source, (ConversionSource{u"/a/x_16_44100.wav"_s, -1}));
+        QCOMPARE(converted.at(0).source, (ConversionItem{u"/a/x_16_44100.wav"_s, -1}));
         QCOMPARE(converted.at(0).outputPath, u"/out/x.wav"_s);
         m_list->setIntakeReasons({intakeReason});
     } else {
@@ -408,7 +409,7 @@ void TstConversionList::jobs()
 
     // Two table rows, a readable file, an unreadable one and one whose reading never ends.
     m_list->setProbeTimeout(std::chrono::milliseconds(100));
-    m_list->setTableSources(tableOf({u"16/44100"_s, u"24/96000"_s}));
+    m_list->setTableRows(tableOf({u"16/44100"_s, u"24/96000"_s}));
     m_list->chooseTarget(DvdTarget::Pcm24_48);
     m_list->addFiles({u"/a/b_24_44100.wav"_s, u"/a/bad.wav"_s, u"/a/hang.wav"_s});
     QCOMPARE(m_list->defaultFolder(), u"/m/DVD"_s);
@@ -556,6 +557,24 @@ void TstConversionList::cueSheetsRefused()
     QCOMPARE(jobs.at(0).sourcePath, dir.filePath(u"image.wav"_s));
     QCOMPARE(jobs.at(0).frameCount, ConvertJob::AllFrames);
     QVERIFY(jobs.at(0).outputBaseName.isEmpty());
+}
+
+// A sheet's image is read by the list's own probe, as any file is: the stand-in holds the image named
+// "hang..." and the sheet stays in reading until it is let go; the image is then not audio.
+void TstConversionList::cueImagesReadByTheProbe()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QVERIFY(writeWav(dir.filePath(u"hang_16_44100.wav"_s), pcmShape(16, 44100, 2, 44100 * 4)));
+    QVERIFY(writeFile(dir.filePath(u"album.cue"_s),
+                      "FILE \"hang_16_44100.wav\" WAVE\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n"_ba));
+    m_list->addFiles({dir.filePath(u"album.cue"_s)});
+    QTRY_COMPARE(m_gate->blocked.load(), 1);
+    QCOMPARE(shown(*m_list), QStringList{u"album.cue | 読み込み中 | 待機中"_s});
+    m_gate->release();
+    waitForReading(*m_list);
+    QCOMPARE(m_gate->released.load(), 1);
+    QVERIFY(!m_list->hasWork());
 }
 
 // Files added together that carry track numbers are listed album by album, disc by disc, track by

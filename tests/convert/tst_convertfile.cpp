@@ -1,7 +1,7 @@
 // One file's conversion: the audio after resampling and requantising, the formats read, the header
 // rewritten over the same samples, the refusals, the names and a stop leaving nothing behind.
 #include "audiofixture.h"
-#include "convert/audiosource.h"
+#include "convert/audiodecoder.h"
 #include "convert/convertfile.h"
 #include "convert/texts.h"
 #include "intake/trackrow.h"

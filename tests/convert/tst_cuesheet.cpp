@@ -1,7 +1,7 @@
 // Cue sheets: lines to tracks (layouts rippers write, encodings, hostile fields), tracks to spans of
 // CD frames, and spans to sample frames checked sample by sample on small images.
 #include "audiofixture.h"
-#include "convert/audiosource.h"
+#include "convert/audiodecoder.h"
 #include "convert/cuesheet.h"
 #include "testfiles.h"
 #include "wavbuilder.h"

@@ -9,6 +9,17 @@
 #include <QProcess>
 #include <QRandomGenerator>
 
+QList<PlannedTrack> plannedTracks(const QList<qint64>& frames)
+{
+    QList<PlannedTrack> tracks;
+    for (const qint64 f : frames) {
+        PlannedTrack track;
+        track.frames = f;
+        tracks.append(track);
+    }
+    return tracks;
+}
+
 NoiseTracks writeNoiseTracks(const QString& dir, int bits, qint32 rate, int channels, const QList<qint64>& frames,
                              quint32 seed)
 {

@@ -14,6 +14,9 @@ struct NoiseTracks
     QByteArray samples; // every track's data chunk, concatenated in WAV byte order
 };
 
+// Tracks of these lengths in frames, as a plan takes them: no files behind them.
+QList<PlannedTrack> plannedTracks(const QList<qint64>& frames);
+
 // Writes one file per length into dir ("トラック 01.wav", ...: blanks and Japanese in every name).
 NoiseTracks writeNoiseTracks(const QString& dir, int bits, qint32 rate, int channels, const QList<qint64>& frames,
                              quint32 seed = 1);

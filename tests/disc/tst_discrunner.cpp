@@ -22,6 +22,7 @@
 #include <QtTest>
 
 #include <csignal>
+#include <sys/file.h>
 
 using namespace Qt::StringLiterals;
 
@@ -109,16 +110,28 @@ struct RunOutcome
 {
     DiscResult result;
     std::optional<DiscPlan> plan;
+    QStringList steps; // as the run announced them
 };
 
 RunOutcome runDisc(const DiscJob& job)
 {
     DiscRunner runner;
     QSignalSpy finished(&runner, &DiscRunner::finished);
+    QStringList steps;
+    QObject::connect(&runner, &DiscRunner::stepStarted, [&](const QString& text) { steps.append(text); });
     runner.start(job);
     if (finished.isEmpty() && !finished.wait(RunTimeout))
         qWarning("the run did not end in time");
-    return {runner.result(), runner.plan()};
+    return {runner.result(), runner.plan(), steps};
+}
+
+// The volume label of an ISO image: the primary volume descriptor's volume identifier.
+QString isoVolumeLabel(const QString& iso)
+{
+    QFile file(iso);
+    if (!file.open(QIODevice::ReadOnly) || !file.seek(16 * 2048 + 40))
+        return {};
+    return QString::fromLatin1(file.read(32)).trimmed();
 }
 
 QString outcomeName(DiscResult::Outcome outcome)
@@ -165,6 +178,15 @@ private slots:
     void failingProgramLeavesNothing_data();
     void failingProgramLeavesNothing();
     void stopEndsTheProgramAndLeavesNothing();
+    void linksAndPipesAtTheOutputNames_data();
+    void linksAndPipesAtTheOutputNames();
+    void namesProgramsReadSpecially_data();
+    void namesProgramsReadSpecially();
+    void pipesInPlaceOfFiles_data();
+    void pipesInPlaceOfFiles();
+    void pathLengths_data();
+    void pathLengths();
+    void staleWorkFoldersGoLiveOnesStay();
     void selfCheckCatchesChanges_data();
     void selfCheckCatchesChanges();
 
@@ -174,6 +196,9 @@ private:
 
     std::unique_ptr<QTemporaryDir> m_dir;
     QByteArray m_path;
+    // The disc the self-check rows damage copies of, and its plan.
+    std::unique_ptr<QTemporaryDir> m_selfCheckDir;
+    std::optional<DiscPlan> m_selfCheckPlan;
 };
 
 void TstDiscRunner::initTestCase()
@@ -312,6 +337,10 @@ void TstDiscRunner::takenNamesGetANumber()
     QCOMPARE(run.result.folder, QDir::toNativeSeparators(m_dir->filePath(u"DVD-Video (2)"_s)));
     QCOMPARE(run.result.iso, QDir::toNativeSeparators(m_dir->filePath(u"DVD-Video (2).iso"_s)));
     QVERIFY(!QFileInfo::exists(m_dir->filePath(u"DVD-Video"_s)));
+    // The label is made from the folder's name, and the steps are told as they begin.
+    QCOMPARE(isoVolumeLabel(m_dir->filePath(u"DVD-Video (2).iso"_s)), u"DVD_VIDEO__2_"_s);
+    QCOMPARE(run.steps, QStringList({u"音声を書き込んでいます"_s, u"映像を作っています"_s, u"DVDを構成しています"_s,
+                                     u"検証しています"_s, u"ISOイメージを作っています"_s, u"検証しています"_s}));
     QFile file(taken);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), "not mine");
@@ -324,6 +353,15 @@ void TstDiscRunner::takenNamesGetANumber()
     QCOMPARE(run.result.folder, QDir::toNativeSeparators(m_dir->filePath(u"DVD-Video (2) (2)"_s)));
     QVERIFY(run.result.iso.isEmpty());
     QVERIFY(QFileInfo::exists(m_dir->filePath(u"DVD-Video (2) (2)/AUDIO_TS"_s)));
+    QCOMPARE(run.steps, QStringList({u"音声を書き込んでいます"_s, u"映像を作っています"_s, u"DVDを構成しています"_s,
+                                     u"検証しています"_s}));
+
+    // A disc name, where one is given, is the label's source, in the letters a label may hold.
+    job.makeIso = true;
+    job.discName = u"夜明け Album 1"_s;
+    run = runDisc(job);
+    QVERIFY2(run.result.outcome == DiscResult::Outcome::Made, qPrintable(run.result.text));
+    QCOMPARE(isoVolumeLabel(run.result.iso), u"____ALBUM_1"_s);
 }
 
 enum class Refusal
@@ -454,7 +492,7 @@ void TstDiscRunner::failingProgramLeavesNothing_data()
 {
     QTest::addColumn<QString>("program");
     QTest::addColumn<QByteArray>("script");
-    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("text"); // the result line, or its beginning where it ends in ": "
 
     QTest::newRow("dvdauthor: an ERR line and exit 1")
         << u"dvdauthor"_s << QByteArray("echo 'INFO: reading'; echo 'ERR:  no space left on device' >&2; exit 1\n")
@@ -477,6 +515,30 @@ void TstDiscRunner::failingProgramLeavesNothing_data()
         << u"作成したディスクの検証で不一致が見つかりました: VTS_01_0.IFO の音声の属性が計画と違います。"_s;
     QTest::newRow("ffmpeg: killed without a word")
         << u"ffmpeg"_s << QByteArray("kill -9 $$\n") << u"ffmpeg が異常終了しました。"_s;
+    // Programs that exit 0 with half their output: only the read-back can tell.
+    QTest::newRow("genisoimage writes half an image and exits 0")
+        << u"genisoimage"_s
+        << QByteArray("/usr/bin/genisoimage \"$@\" || exit $?\ntruncate -s $(($(stat -c %s disc.iso) / 2)) disc.iso\n")
+        << u"作成したISOイメージの検証で不一致が見つかりました: ISOイメージを読めません(shorter than its volume)。"_s;
+    QTest::newRow("genisoimage's image holds a changed byte")
+        << u"genisoimage"_s
+        << QByteArray("/usr/bin/genisoimage \"$@\" || exit $?\n"
+                      "at=$(grep -obUa DVDVIDEO-VTS disc.iso | head -n 1 | cut -d: -f1)\n"
+                      "printf X | dd of=disc.iso bs=1 seek=$((at + 200)) conv=notrunc 2>/dev/null\n")
+        << u"作成したISOイメージの検証で不一致が見つかりました: ISOイメージの VIDEO_TS/VTS_01_0.IFO がフォルダのファイルと違います。"_s;
+    QTest::newRow("genisoimage leaves out a file and exits 0")
+        << u"genisoimage"_s
+        << QByteArray("mv dvd/VIDEO_TS/VTS_01_0.BUP aside && /usr/bin/genisoimage \"$@\"; s=$?\n"
+                      "mv aside dvd/VIDEO_TS/VTS_01_0.BUP; exit $s\n")
+        << u"作成したISOイメージの検証で不一致が見つかりました: ISOイメージに VIDEO_TS/VTS_01_0.BUP がありません。"_s;
+    QTest::newRow("genisoimage exits 0 having written nothing")
+        << u"genisoimage"_s << QByteArray("exit 0\n")
+        << u"作成したISOイメージの検証で不一致が見つかりました: ISOイメージを読めません(cannot open)。"_s;
+    QTest::newRow("dvdauthor writes half the VOB and exits 0")
+        << u"dvdauthor"_s
+        << QByteArray("/usr/bin/dvdauthor \"$@\" || exit $?\nvob=dvd/VIDEO_TS/VTS_01_1.VOB\n"
+                      "truncate -s $(($(stat -c %s $vob) / 4096 * 2048)) $vob\n")
+        << u"作成したディスクの検証で不一致が見つかりました: "_s;
 }
 
 void TstDiscRunner::failingProgramLeavesNothing()
@@ -492,7 +554,10 @@ void TstDiscRunner::failingProgramLeavesNothing()
     job.outputFolder = m_dir->filePath(u"DVD-Video"_s);
     const QStringList before = listTree(m_dir->path());
     const RunOutcome run = runDisc(job);
-    QCOMPARE(run.result.text, text);
+    if (text.endsWith(u": "_s))
+        QVERIFY2(run.result.text.startsWith(text), qPrintable(run.result.text));
+    else
+        QCOMPARE(run.result.text, text);
     QCOMPARE(outcomeName(run.result.outcome), u"Failed"_s);
     QCOMPARE(listTree(m_dir->path()), before);
 }
@@ -533,6 +598,282 @@ void TstDiscRunner::stopEndsTheProgramAndLeavesNothing()
     QCOMPARE(listTree(m_dir->path()), before);
 }
 
+enum class Intruder
+{
+    DanglingLink,
+    LinkToFile,
+    LinkToFolder,
+    NamedPipe,
+};
+
+void TstDiscRunner::linksAndPipesAtTheOutputNames_data()
+{
+    QTest::addColumn<QString>("name"); // where the intruder stands, beside the output
+    QTest::addColumn<Intruder>("intruder");
+    QTest::addColumn<bool>("duringRun"); // put there by a stand-in genisoimage after the image was made
+
+    for (const bool during : {false, true}) {
+        const char* when = during ? "appearing while the image is made" : "there before";
+        for (const QString& name : {u"DVD-Video"_s, u"DVD-Video.iso"_s}) {
+            QTest::addRow("a dangling link at %s, %s", qPrintable(name), when)
+                << name << Intruder::DanglingLink << during;
+            QTest::addRow("a link to a file elsewhere at %s, %s", qPrintable(name), when)
+                << name << Intruder::LinkToFile << during;
+        }
+        QTest::addRow("a link to a folder elsewhere at DVD-Video, %s", when)
+            << u"DVD-Video"_s << Intruder::LinkToFolder << during;
+    }
+    QTest::newRow("a named pipe at DVD-Video.iso") << u"DVD-Video.iso"_s << Intruder::NamedPipe << false;
+}
+
+void TstDiscRunner::linksAndPipesAtTheOutputNames()
+{
+    QFETCH(QString, name);
+    QFETCH(Intruder, intruder);
+    QFETCH(bool, duringRun);
+
+    const QString out = m_dir->filePath(u"out"_s);
+    const QString elsewhere = m_dir->filePath(u"elsewhere"_s);
+    QVERIFY(QDir().mkpath(out));
+    QVERIFY(QDir().mkpath(elsewhere + u"/folder"_s));
+    QVERIFY(writeFile(elsewhere + u"/file"_s, "not mine"));
+    QVERIFY(writeFile(elsewhere + u"/folder/inside"_s, "not mine either"));
+    const NoiseTracks tracks = writeNoiseTracks(m_dir->path(), 16, 48000, 2, {4801, 4803});
+    const QString at = QDir(out).filePath(name);
+    const QString target = intruder == Intruder::DanglingLink ? elsewhere + u"/target"_s
+                           : intruder == Intruder::LinkToFile ? elsewhere + u"/file"_s
+                                                              : elsewhere + u"/folder"_s;
+    const QByteArray make = intruder == Intruder::NamedPipe
+                                ? "mkfifo '" + QFile::encodeName(at) + "'"
+                                : "ln -s '" + QFile::encodeName(target) + "' '" + QFile::encodeName(at) + "'";
+    if (duringRun)
+        QVERIFY(writeScript(QDir(standInDir()).filePath(u"genisoimage"_s),
+                            "/usr/bin/genisoimage \"$@\" || exit $?\n" + make + "\n"));
+    else
+        QVERIFY(!runProgram(u"sh"_s, {u"-c"_s, QString::fromUtf8(make)}).isNull());
+    const QStringList elsewhereBefore = listTree(elsewhere);
+
+    DiscJob job;
+    job.sources = tracks.sources;
+    job.outputFolder = QDir(out).filePath(u"DVD-Video"_s);
+    const RunOutcome run = runDisc(job);
+    QVERIFY2(run.result.outcome == DiscResult::Outcome::Made, qPrintable(run.result.text));
+    // Both names move on to " (2)"; the intruder stays as it was and nothing is written through it.
+    QCOMPARE(run.result.folder, QDir::toNativeSeparators(QDir(out).filePath(u"DVD-Video (2)"_s)));
+    QCOMPARE(run.result.iso, QDir::toNativeSeparators(QDir(out).filePath(u"DVD-Video (2).iso"_s)));
+    QStringList expected{name, u"DVD-Video (2)"_s, u"DVD-Video (2).iso"_s, u"DVD-Video (2)/AUDIO_TS"_s,
+                         u"DVD-Video (2)/VIDEO_TS"_s};
+    for (const QString& file : QDir(QDir(out).filePath(u"DVD-Video (2)/VIDEO_TS"_s)).entryList(QDir::Files))
+        expected.append(u"DVD-Video (2)/VIDEO_TS/"_s + file);
+    expected.sort();
+    QCOMPARE(listTree(out), expected);
+    QCOMPARE(listTree(elsewhere), elsewhereBefore);
+    if (intruder != Intruder::NamedPipe)
+        QCOMPARE(QFileInfo(at).symLinkTarget(), target);
+    QVERIFY(!QFileInfo::exists(elsewhere + u"/target"_s));
+    QFile file(elsewhere + u"/file"_s);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), "not mine");
+}
+
+void TstDiscRunner::namesProgramsReadSpecially_data()
+{
+    QTest::addColumn<QString>("name"); // of the folder holding the tracks, the picture and the output
+
+    // ffmpeg reads "%d" as a sequence and "x:" as a protocol; a leading "-" reads as an option.
+    for (const QString& name : {u"Live 100%d"_s, u"%s%n"_s, u"-x"_s, u"file:a"_s, u"concat:a|b"_s, u"pipe:1"_s})
+        QTest::newRow(qPrintable(name)) << name;
+}
+
+void TstDiscRunner::namesProgramsReadSpecially()
+{
+    QFETCH(QString, name);
+
+    const QString dir = m_dir->filePath(name);
+    QVERIFY(QDir().mkpath(dir));
+    const NoiseTracks tracks = writeNoiseTracks(dir, 16, 48000, 2, {4801, 4803});
+    DiscJob job;
+    job.sources = tracks.sources;
+    job.system = VideoSystem::Pal;
+    job.picturePath = QDir(dir).filePath(name + u".png"_s);
+    QVERIFY(!runProgram(u"ffmpeg"_s, {u"-nostdin"_s, u"-v"_s, u"error"_s, u"-f"_s, u"lavfi"_s, u"-i"_s,
+                                      u"testsrc=size=320x240"_s, u"-frames:v"_s, u"1"_s, u"-f"_s, u"image2"_s,
+                                      u"-c:v"_s, u"png"_s, u"-update"_s, u"1"_s, u"file:"_s + job.picturePath})
+                 .isNull());
+    job.outputFolder = QDir(dir).filePath(name);
+    const RunOutcome run = runDisc(job);
+    QVERIFY2(run.result.outcome == DiscResult::Outcome::Made, qPrintable(run.result.text));
+    QCOMPARE(run.result.folder, QDir::toNativeSeparators(job.outputFolder));
+    QCOMPARE(run.result.iso, QDir::toNativeSeparators(job.outputFolder + u".iso"_s));
+    QVERIFY(QFileInfo(job.outputFolder + u"/VIDEO_TS/VTS_01_1.VOB"_s).size() > 0);
+    QVERIFY(QFileInfo(job.outputFolder + u".iso"_s).size() >
+            QFileInfo(job.outputFolder + u"/VIDEO_TS/VTS_01_1.VOB"_s).size());
+    // Nothing beside them but the sources: no file a program made from a misread name.
+    QStringList expected{name, name + u".iso"_s, name + u".png"_s, name + u"/AUDIO_TS"_s, name + u"/VIDEO_TS"_s};
+    for (const DiscSource& source : tracks.sources)
+        expected.append(QFileInfo(source.path).fileName());
+    for (const QString& file : QDir(job.outputFolder + u"/VIDEO_TS"_s).entryList(QDir::Files))
+        expected.append(name + u"/VIDEO_TS/"_s + file);
+    expected.sort();
+    QCOMPARE(listTree(dir), expected);
+}
+
+enum class PipeAt
+{
+    TrackBeforeTheRun,
+    PictureBeforeTheRun,
+    TrackWhileTheVideoIsMade,
+    IsoInTheWorkFolder,
+};
+
+void TstDiscRunner::pipesInPlaceOfFiles_data()
+{
+    QTest::addColumn<PipeAt>("where");
+    QTest::addColumn<QString>("outcome");
+    QTest::addColumn<QString>("text"); // %1: the first track's path
+
+    QTest::newRow("a track replaced by a pipe before the run")
+        << PipeAt::TrackBeforeTheRun << u"Refused"_s
+        << u"%1 は一覧に加えた後に変更されたか、見つかりません。一覧から削除して、加え直してください。"_s;
+    QTest::newRow("the picture replaced by a pipe before the run")
+        << PipeAt::PictureBeforeTheRun << u"Refused"_s << u"静止画 %2 を読み込めません。"_s;
+    QTest::newRow("a track replaced by a pipe while the video is made: the read-back refuses it")
+        << PipeAt::TrackWhileTheVideoIsMade << u"Failed"_s
+        << u"作成したディスクの検証で不一致が見つかりました: 検証中に %1 を読めなくなりました。"_s;
+    QTest::newRow("the image a pipe")
+        << PipeAt::IsoInTheWorkFolder << u"Failed"_s
+        << u"作成したISOイメージの検証で不一致が見つかりました: ISOイメージを読めません(cannot open)。"_s;
+}
+
+void TstDiscRunner::pipesInPlaceOfFiles()
+{
+    QFETCH(PipeAt, where);
+    QFETCH(QString, outcome);
+    QFETCH(QString, text);
+
+    const NoiseTracks tracks = writeNoiseTracks(m_dir->path(), 16, 48000, 2, {4801, 4803});
+    const QString track = tracks.sources.first().path;
+    const QString picture = m_dir->filePath(u"picture.png"_s);
+    const QByteArray pipeForTrack =
+        "rm -f '" + QFile::encodeName(track) + "' && mkfifo '" + QFile::encodeName(track) + "'";
+    DiscJob job;
+    job.sources = tracks.sources;
+    job.outputFolder = m_dir->filePath(u"DVD-Video"_s);
+    switch (where) {
+    case PipeAt::TrackBeforeTheRun:
+        QVERIFY(!runProgram(u"sh"_s, {u"-c"_s, QString::fromUtf8(pipeForTrack)}).isNull());
+        break;
+    case PipeAt::PictureBeforeTheRun:
+        QVERIFY(!runProgram(u"mkfifo"_s, {picture}).isNull());
+        job.picturePath = picture;
+        break;
+    case PipeAt::TrackWhileTheVideoIsMade:
+        QVERIFY(
+            writeScript(QDir(standInDir()).filePath(u"ffmpeg"_s), pipeForTrack + "\nexec /usr/bin/ffmpeg \"$@\"\n"));
+        break;
+    case PipeAt::IsoInTheWorkFolder:
+        QVERIFY(writeScript(QDir(standInDir()).filePath(u"genisoimage"_s), "mkfifo disc.iso\n"));
+        break;
+    }
+    const QStringList before = listTree(m_dir->path());
+    const RunOutcome run = runDisc(job);
+    QCOMPARE(run.result.text, QString(text)
+                                  .replace(u"%1"_s, QDir::toNativeSeparators(track))
+                                  .replace(u"%2"_s, QDir::toNativeSeparators(picture)));
+    QCOMPARE(outcomeName(run.result.outcome), outcome);
+    QCOMPARE(listTree(m_dir->path()), before);
+}
+
+void TstDiscRunner::pathLengths_data()
+{
+    QTest::addColumn<int>("parentBytes");
+    QTest::addColumn<int>("nameBytes");
+    QTest::addColumn<QString>("outcome");
+    QTest::addColumn<QString>("text"); // %1: the path or name too long
+
+    // The deepest path a run makes is the IFO in its work folder: 48 bytes below the output's parent.
+    QTest::newRow("the work folder's IFO at 4095 bytes, the most a path can have")
+        << 4047 << 9 << u"Made"_s << QString();
+    QTest::newRow("at 4096 bytes")
+        << 4048 << 9 << u"Refused"_s
+        << u"出力先のパスが長すぎます。作成する %1 のパスが4096バイトになり、上限の4095バイトを超えます。"_s;
+    QTest::newRow("an image name of 256 bytes")
+        << 40 << 252 << u"Refused"_s
+        << u"出力先の名前が長すぎます。作成する %1 の名前が256バイトになり、上限の255バイトを超えます。"_s;
+}
+
+void TstDiscRunner::pathLengths()
+{
+    QFETCH(int, parentBytes);
+    QFETCH(int, nameBytes);
+    QFETCH(QString, outcome);
+    QFETCH(QString, text);
+
+    // A parent of exactly parentBytes bytes, made of names of at most 200 bytes.
+    QString parent = m_dir->path();
+    QVERIFY(parent.size() + 2 < parentBytes);
+    while (parent.size() < parentBytes) {
+        const int left = parentBytes - int(parent.size()) - 1;
+        const int take = left > 200 ? (left - 200 < 2 ? 150 : 200) : left;
+        parent += u'/' + QString(take, u'p');
+    }
+    QCOMPARE(QFile::encodeName(parent).size(), parentBytes);
+    QVERIFY(QDir().mkpath(parent));
+    const NoiseTracks tracks = writeNoiseTracks(m_dir->path(), 16, 48000, 2, {4801, 4803});
+    DiscJob job;
+    job.sources = tracks.sources;
+    job.outputFolder = parent + u'/' + QString(nameBytes, u'v');
+    const QStringList before = listTree(m_dir->path());
+    const RunOutcome run = runDisc(job);
+    QCOMPARE(outcomeName(run.result.outcome), outcome);
+    if (outcome == u"Made"_s) {
+        QCOMPARE(run.result.folder, QDir::toNativeSeparators(job.outputFolder));
+        QVERIFY(QFileInfo(job.outputFolder + u"/VIDEO_TS/VTS_01_0.IFO"_s).isFile());
+        return;
+    }
+    const QString tooLong = text.contains(u"パス"_s) ? parent + u"/.tremvale-disc-XXXXXX/dvd/VIDEO_TS/VTS_01_0.IFO"_s
+                                                     : QFileInfo(job.outputFolder).fileName() + u".iso"_s;
+    QCOMPARE(run.result.text, QString(text).replace(u"%1"_s, QDir::toNativeSeparators(tooLong)));
+    QCOMPARE(listTree(m_dir->path()), before);
+}
+
+void TstDiscRunner::staleWorkFoldersGoLiveOnesStay()
+{
+    const NoiseTracks tracks = writeNoiseTracks(m_dir->path(), 16, 48000, 2, {4801, 4803});
+    const auto workFolder = [&](const QString& name, const QByteArray& lock) {
+        const QString dir = m_dir->filePath(name);
+        QVERIFY(QDir().mkpath(dir + u"/dvd/VIDEO_TS"_s));
+        QVERIFY(writeFile(dir + u"/dvd/VIDEO_TS/VTS_01_1.VOB"_s, "left behind"));
+        if (!lock.isNull())
+            QVERIFY(writeFile(dir + u"/lock"_s, lock));
+    };
+    // A killed run's folder: its lock free, a process id in it.
+    workFolder(u".tremvale-disc-dead01"_s, "4194303\n");
+    // A living run's: the lock held (here by this process, through a descriptor of its own).
+    workFolder(u".tremvale-disc-live01"_s, "1\n");
+    QFile live(m_dir->filePath(u".tremvale-disc-live01/lock"_s));
+    QVERIFY(live.open(QIODevice::ReadOnly));
+    QVERIFY(::flock(live.handle(), LOCK_EX | LOCK_NB) == 0);
+    // One being made: its lock free but no id in it yet. One of unknown making: no lock at all.
+    workFolder(u".tremvale-disc-new001"_s, QByteArray(""));
+    workFolder(u".tremvale-disc-nolock"_s, QByteArray());
+    // A link of the name, to a folder elsewhere with a free lock: neither followed nor removed.
+    workFolder(u"elsewhere"_s, "4194303\n");
+    QVERIFY(QFile::link(m_dir->filePath(u"elsewhere"_s), m_dir->filePath(u".tremvale-disc-link01"_s)));
+
+    DiscJob job;
+    job.sources = tracks.sources;
+    job.outputFolder = m_dir->filePath(u"DVD-Video"_s);
+    job.makeIso = false;
+    const RunOutcome run = runDisc(job);
+    QVERIFY2(run.result.outcome == DiscResult::Outcome::Made, qPrintable(run.result.text));
+    QVERIFY(!QFileInfo::exists(m_dir->filePath(u".tremvale-disc-dead01"_s)));
+    for (const QString& kept : {u".tremvale-disc-live01/lock"_s, u".tremvale-disc-new001/lock"_s,
+                                u".tremvale-disc-nolock/dvd/VIDEO_TS/VTS_01_1.VOB"_s, u"elsewhere/lock"_s})
+        QVERIFY2(QFileInfo::exists(m_dir->filePath(kept)), qPrintable(kept));
+    QVERIFY(QFileInfo(m_dir->filePath(u".tremvale-disc-link01"_s)).isSymLink());
+}
+
 enum class Damage
 {
     None,
@@ -568,14 +909,24 @@ void TstDiscRunner::selfCheckCatchesChanges()
     QFETCH(Damage, damage);
     QFETCH(QString, found);
 
-    const NoiseTracks tracks = writeNoiseTracks(m_dir->path(), 16, 48000, 2, {24017, 16803});
-    DiscJob job;
-    job.sources = tracks.sources;
-    job.outputFolder = m_dir->filePath(u"DVD-Video"_s);
-    job.makeIso = false;
-    const RunOutcome run = runDisc(job);
-    QVERIFY2(run.result.outcome == DiscResult::Outcome::Made, qPrintable(run.result.text));
-    const QString videoTs = m_dir->filePath(u"DVD-Video/VIDEO_TS"_s);
+    // One disc for all rows, made by the first; each row damages a copy of its VIDEO_TS.
+    if (!m_selfCheckPlan) {
+        m_selfCheckDir = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_selfCheckDir->isValid());
+        const NoiseTracks tracks = writeNoiseTracks(m_selfCheckDir->path(), 16, 48000, 2, {24017, 16803});
+        DiscJob job;
+        job.sources = tracks.sources;
+        job.outputFolder = m_selfCheckDir->filePath(u"DVD-Video"_s);
+        job.makeIso = false;
+        const RunOutcome run = runDisc(job);
+        QVERIFY2(run.result.outcome == DiscResult::Outcome::Made, qPrintable(run.result.text));
+        m_selfCheckPlan = run.plan;
+    }
+    const QString made = m_selfCheckDir->filePath(u"DVD-Video/VIDEO_TS"_s);
+    const QString videoTs = m_dir->filePath(u"VIDEO_TS"_s);
+    QVERIFY(QDir().mkpath(videoTs));
+    for (const QString& name : QDir(made).entryList(QDir::Files))
+        QVERIFY(QFile::copy(QDir(made).filePath(name), QDir(videoTs).filePath(name)));
     const QString vob = QDir(videoTs).filePath(u"VTS_01_1.VOB"_s);
     const QString ifo = QDir(videoTs).filePath(u"VTS_01_0.IFO"_s);
 
@@ -666,8 +1017,8 @@ void TstDiscRunner::selfCheckCatchesChanges()
     file.write(bytes);
     file.close();
 
-    const QString problem = verifyDisc(*run.plan, videoTs);
-    const qint64 planned = run.plan->lpcmBytes();
+    const QString problem = verifyDisc(*m_selfCheckPlan, videoTs);
+    const qint64 planned = m_selfCheckPlan->lpcmBytes();
     const qint64 at = damage == Damage::LastPack ? payloadBefore : offset;
     QCOMPARE(problem, QString(found).replace(u"%1"_s, QString::number(at)).replace(u"%2"_s, QString::number(planned)));
 }

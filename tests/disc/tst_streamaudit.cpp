@@ -171,8 +171,8 @@ void TstStreamAudit::writtenTitlePasses()
     QCOMPARE(title.schedule.problem, QString());
     QCOMPARE(title.stream.size(), qsizetype(title.schedule.packs.size()) * Sector);
     QCOMPARE(audit(title.plan, title.stream, title.cellSectors), QString());
-    QVERIFY(title.schedule.lpcmPeak <= DiscFacts::LpcmBufferBytes);
-    QVERIFY(title.schedule.videoPeak <= DiscFacts::VideoBufferBytes);
+    QVERIFY(title.schedule.lpcmPeak <= DvdDisc::LpcmBufferBytes);
+    QVERIFY(title.schedule.videoPeak <= DvdDisc::VideoBufferBytes);
 }
 
 void TstStreamAudit::faults_data()
@@ -205,10 +205,10 @@ void TstStreamAudit::faults_data()
         << Fault::LateFromPack << 0u << DiscTexts::StreamLate.arg(cell2 + 2); // the navigation pack has no deadline
     QTest::newRow("cell 2 opens with a P-frame")
         << Fault::ChapterOpensWithP << 0u << DiscTexts::StreamCellStart.arg(2).arg(frame2);
-    const qsizetype secondVideo = packOf(t.stream, DiscFacts::VideoStreamId, cell2);
+    const qsizetype secondVideo = packOf(t.stream, DvdDisc::VideoStreamId, cell2);
     QTest::newRow("a picture stamped a tick late")
         << Fault::VideoStampOffByATick << 0u << DiscTexts::StreamTiming.arg(secondVideo + 1);
-    const qsizetype firstAudio = packOf(t.stream, DiscFacts::PrivateStream1Id);
+    const qsizetype firstAudio = packOf(t.stream, DvdDisc::PrivateStream1Id);
     for (const quint32 v : {0u, 1u, 0x7FFFu, 0xFFFFu})
         QTest::addRow("first-unit pointer %u", v)
             << Fault::LpcmPointer << v << DiscTexts::StreamTiming.arg(firstAudio + 1);
@@ -261,11 +261,11 @@ void TstStreamAudit::faults()
         putScr(stream, 5 * Sector, scrOf(stream, 4) - 1);
         break;
     case Fault::FasterThanMuxRate:
-        putScr(stream, 5 * Sector, scrOf(stream, 4) + DiscFacts::PackSystemTicks - 2);
+        putScr(stream, 5 * Sector, scrOf(stream, 4) + DvdDisc::PackSystemTicks - 2);
         break;
     case Fault::LateFromPack:
         for (qsizetype k = cell2; (k + 1) * Sector <= stream.size(); ++k)
-            putScr(stream, k * Sector, scrOf(stream, k) + DiscFacts::SystemClockHz);
+            putScr(stream, k * Sector, scrOf(stream, k) + DvdDisc::SystemClockHz);
         break;
     case Fault::ChapterOpensWithP: {
         const qsizetype at = stream.indexOf(QByteArray::fromHex("00000100"), (cell2 + 1) * Sector);
@@ -273,7 +273,7 @@ void TstStreamAudit::faults()
         break;
     }
     case Fault::VideoStampOffByATick: {
-        const qsizetype pack = packOf(stream, DiscFacts::VideoStreamId, cell2);
+        const qsizetype pack = packOf(stream, DvdDisc::VideoStreamId, cell2);
         PackSummary summary;
         readPack(QByteArrayView(stream).sliced(pack * Sector, Sector), &summary);
         const qint64 pts = *summary.packets.first().pts + 1;
@@ -283,10 +283,10 @@ void TstStreamAudit::faults()
         break;
     }
     case Fault::LpcmPointer:
-        putU16(stream, substreamOf(stream, packOf(stream, DiscFacts::PrivateStream1Id)) + 2, value);
+        putU16(stream, substreamOf(stream, packOf(stream, DvdDisc::PrivateStream1Id)) + 2, value);
         break;
     case Fault::LpcmNoUnitButStamp:
-        stream[substreamOf(stream, packOf(stream, DiscFacts::PrivateStream1Id)) + 1] = 0;
+        stream[substreamOf(stream, packOf(stream, DvdDisc::PrivateStream1Id)) + 1] = 0;
         break;
     case Fault::CellSector:
         cells[1] = value;

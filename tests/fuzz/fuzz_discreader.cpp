@@ -1,5 +1,8 @@
 // libFuzzer target for the read-back of a finished disc: any bytes given as a title set IFO end in a
-// summary or an error, and any bytes given as a VOB pack hand out only payloads inside the pack.
+// summary or an error, any bytes given as a VOB pack hand out only payloads inside the pack, and any
+// bytes read as xorriso's lines give drives with names, a medium's size in whole sectors and a share
+// between 0 and 1.
+#include "disc/discburner.h"
 #include "disc/discfacts.h"
 #include "disc/discreader.h"
 
@@ -21,8 +24,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     // The same bytes as one pack: padded or cut to a sector.
-    QByteArray pack = bytes.left(DiscFacts::SectorBytes);
-    pack.resize(DiscFacts::SectorBytes, '\0');
+    QByteArray pack = bytes.left(DvdDisc::SectorBytes);
+    pack.resize(DvdDisc::SectorBytes, '\0');
     qint64 seen = 0;
     const QString problem = lpcmPayloads(pack, [&](const LpcmPacket& packet) {
         const QByteArrayView payload = packet.payload;
@@ -32,7 +35,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             __builtin_trap();
         seen += payload.size();
     });
-    if (seen > DiscFacts::SectorBytes || (problem.isEmpty() && pack.left(4) != QByteArray::fromHex("000001ba")))
+    if (seen > DvdDisc::SectorBytes || (problem.isEmpty() && pack.left(4) != QByteArray::fromHex("000001ba")))
+        __builtin_trap();
+
+    const QString lines = QString::fromUtf8(bytes);
+    for (const BurnDrive& drive : parseBurnDrives(lines)) {
+        if (drive.device.isEmpty())
+            __builtin_trap();
+    }
+    const BurnMedium medium = parseBurnMedium(lines);
+    if (medium.freeBytes < -1 || (medium.freeBytes > 0 && medium.freeBytes % 2048 != 0))
+        __builtin_trap();
+    const std::optional<double> fraction = parseBurnProgress(lines);
+    if (fraction && (*fraction < 0 || *fraction > 1))
         __builtin_trap();
     return 0;
 }

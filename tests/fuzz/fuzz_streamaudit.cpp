@@ -22,9 +22,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         cells.append((qint64(quint8(bytes[4 * k])) << 24) | (quint8(bytes[4 * k + 1]) << 16) |
                      (quint8(bytes[4 * k + 2]) << 8) | quint8(bytes[4 * k + 3]));
     TitleAudit audit(plan, cells);
-    for (qsizetype at = 12; at < bytes.size(); at += DiscFacts::SectorBytes) {
-        QByteArray pack = bytes.mid(at, DiscFacts::SectorBytes);
-        pack.resize(DiscFacts::SectorBytes, '\0');
+    for (qsizetype at = 12; at < bytes.size(); at += DvdDisc::SectorBytes) {
+        QByteArray pack = bytes.mid(at, DvdDisc::SectorBytes);
+        pack.resize(DvdDisc::SectorBytes, '\0');
         PackSummary summary;
         if (readPack(pack, &summary).isEmpty()) {
             for (const PesPacket& packet : std::as_const(summary.packets)) {

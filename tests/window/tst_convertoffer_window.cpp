@@ -6,6 +6,7 @@
 
 #include "audiofixture.h"
 #include "convert/convertoffer.h"
+#include "probegate.h"
 #include "window/convertdialog.h"
 
 #include <QAccessible>
@@ -17,6 +18,8 @@
 #include <QStatusBar>
 #include <QTreeView>
 #include <QtTest>
+
+#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -222,11 +225,20 @@ void TstConvertOfferWindow::nextDropWithdrawsOffer()
 // A drop whose files are still being read when the next drop starts never shows its offer.
 void TstConvertOfferWindow::staleAnswerNeverShows()
 {
+    // The reading of the first drop is held until the next drop has started, however fast it would be.
+    const auto gate = std::make_shared<ProbeGate>();
+    window().setConversionProbe([gate](const QString& path) {
+        gate->pass();
+        return probeFile(path);
+    });
     const QString album = flac(u"a.flac"_s);
     const QString ok = wav16(u"ok.wav"_s, 10);
     dropAnswering({album});
+    QTRY_COMPARE(gate->blocked.load(), 1);
     QVERIFY(window().findChild<ConvertOffer*>());
     drop({ok});
+    gate->release();
+    QTRY_COMPARE(gate->released.load(), 1);
     waitForOffer();
     QVERIFY(!offerButton()->isVisible());
     QCOMPARE(column(TrackTable::Name), QStringList{u"ok.wav"_s});

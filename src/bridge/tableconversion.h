@@ -11,7 +11,7 @@ class TrackTable;
 
 // Every row of the table in order, with its file and the format its header gives: the intake took
 // only PCM WAVs, so nothing needs reading again. A row formed without a header has no format.
-QList<TableSource> tableSources(const TrackTable& table);
+QList<TableRow> tableRows(const TrackTable& table);
 
 // Each converted file is inspected as a dropped one would be: a row's file takes that row's place,
 // an added file (or one whose row no longer shows its source) is appended, in order. The totals and

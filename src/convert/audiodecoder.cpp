@@ -1,5 +1,5 @@
-// The wrapper around libsndfile: its handle and constants stay in this file.
-#include "audiosource.h"
+// The wrapper around libsndfile: its handle and constants stay in this file, and no other file calls it.
+#include "audiodecoder.h"
 
 #include "chunkwalk.h"
 
@@ -10,7 +10,7 @@
 #include <algorithm>
 #include <vector>
 
-struct AudioSource::Handle
+struct AudioDecoder::Handle
 {
     SNDFILE* file = nullptr;
     SF_INFO info = {};
@@ -81,10 +81,12 @@ SourceFormat formatOf(const SF_INFO& info)
 
 } // namespace
 
-AudioSource::AudioSource(const QString& path) : m_handle(std::make_unique<Handle>())
+AudioDecoder::AudioDecoder(const QString& path) : m_handle(std::make_unique<Handle>())
 {
     const QByteArray native = QFile::encodeName(path);
     if (native.isEmpty() || native.contains('\0'))
+        return;
+    if (walkChunks(path) == ChunkWalk::Impossible)
         return;
     m_handle->file = sf_open(native.constData(), SFM_READ, &m_handle->info);
     if (!m_handle->file)
@@ -98,19 +100,27 @@ AudioSource::AudioSource(const QString& path) : m_handle(std::make_unique<Handle
     }
 }
 
-AudioSource::~AudioSource() = default;
+AudioDecoder::~AudioDecoder() = default;
 
-bool AudioSource::isOpen() const
+QByteArray AudioDecoder::tag(Tag which) const
+{
+    if (!m_handle->file)
+        return {};
+    const int id = which == Tag::Title ? SF_STR_TITLE : which == Tag::Album ? SF_STR_ALBUM : SF_STR_TRACKNUMBER;
+    return QByteArray(sf_get_string(m_handle->file, id));
+}
+
+bool AudioDecoder::isOpen() const
 {
     return m_handle->file != nullptr;
 }
 
-const SourceFormat& AudioSource::format() const
+const SourceFormat& AudioDecoder::format() const
 {
     return m_format;
 }
 
-qint64 AudioSource::read(double* buffer, qint64 frames)
+qint64 AudioDecoder::read(double* buffer, qint64 frames)
 {
     if (!m_handle->file)
         return -1;
@@ -121,7 +131,7 @@ qint64 AudioSource::read(double* buffer, qint64 frames)
     return got;
 }
 
-qint64 AudioSource::seek(qint64 frame, std::stop_token stop)
+qint64 AudioDecoder::seek(qint64 frame, std::stop_token stop)
 {
     if (!m_handle->file || frame < 0)
         return -1;
@@ -153,11 +163,8 @@ qint64 AudioSource::seek(qint64 frame, std::stop_token stop)
 
 std::optional<SourceFormat> probeFile(const QString& path)
 {
-    // The same walk as before a conversion: a file that would hang the decoding library is not given to it.
-    if (walkChunks(path) == ChunkWalk::Impossible)
+    const AudioDecoder decoder(path);
+    if (!decoder.isOpen())
         return std::nullopt;
-    const AudioSource source(path);
-    if (!source.isOpen())
-        return std::nullopt;
-    return source.format();
+    return decoder.format();
 }

@@ -3,13 +3,13 @@
 
 #include "intake/texts.h"
 #include "intake/trackrow.h"
-#include "tracktable.h"
+#include "table/tracktable.h"
 
-QList<TableSource> tableSources(const TrackTable& table)
+QList<TableRow> tableRows(const TrackTable& table)
 {
-    QList<TableSource> sources;
+    QList<TableRow> rows;
     for (int row = 0; row < table.rowCount(); ++row) {
-        TableSource source{{table.text(TrackTable::Fullpath, row), row}, std::nullopt};
+        TableRow offered{{table.text(TrackTable::Fullpath, row), row}, std::nullopt};
         if (const std::optional<WavHeader> header = table.header(row)) {
             SourceFormat format;
             format.container = SourceFormat::Container::Wav;
@@ -17,11 +17,11 @@ QList<TableSource> tableSources(const TrackTable& table)
             format.rate = header->sampleRate;
             format.channels = header->channels;
             format.frames = header->blockAlign > 0 ? qint64(header->dataSize) / header->blockAlign : 0;
-            source.format = format;
+            offered.format = format;
         }
-        sources.append(source);
+        rows.append(offered);
     }
-    return sources;
+    return rows;
 }
 
 QStringList applyConversions(TrackTable& table, const QList<ConvertedFile>& files)

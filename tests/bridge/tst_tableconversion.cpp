@@ -1,7 +1,7 @@
 // The table's side of a conversion: the rows with the formats their headers give, and converted
 // files taking their rows' places (or the table's end) as dropped files would.
+#include "bridge/tableconversion.h"
 #include "intake/trackrow.h"
-#include "table/tableconversion.h"
 #include "table/tracktable.h"
 
 #include "wavbuilder.h"
@@ -37,12 +37,12 @@ class TstTableConversion : public QObject
 private slots:
     void initTestCase() { QLocale::setDefault(QLocale::c()); }
 
-    void tableSources();
+    void tableRows();
     void applyConversions_data();
     void applyConversions();
 };
 
-void TstTableConversion::tableSources()
+void TstTableConversion::tableRows()
 {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
@@ -59,7 +59,7 @@ void TstTableConversion::tableSources()
     table.appendRow(headerlessRow(u"/m/h.wav"_s));
 
     // Each row's format comes from the header the intake read, shown as the probe would show it.
-    const QList<TableSource> sources = ::tableSources(table);
+    const QList<TableRow> sources = ::tableRows(table);
     QCOMPARE(sources.size(), 3);
     QStringList paths;
     QStringList formats;

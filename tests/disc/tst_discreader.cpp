@@ -1,0 +1,192 @@
+// The read-back of a finished disc given hostile fields: every field of the IFO the reader follows and the
+// fields of a VOB pack, at the edges of their widths.
+#include "discbytes.h"
+
+#include "disc/discreader.h"
+
+#include <QtTest>
+
+using namespace Qt::StringLiterals;
+
+class TstDiscReader : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QLocale::setDefault(QLocale::c()); }
+    void ifoFields_data();
+    void ifoFields();
+    void packFields_data();
+    void packFields();
+};
+
+void TstDiscReader::ifoFields_data()
+{
+    QTest::addColumn<qsizetype>("at");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<quint32>("value");
+    QTest::addColumn<QString>("error");
+
+    // Every field the reader follows, at 0, 1, 2^31-1 and 2^32-1 (2^15-1 and 2^16-1 for 16-bit fields). A
+    // summary read despite a changed field is one a disc could state; the self-check then compares it
+    // with the plan (a PGC table at sector 0 reads the file's own header as a chain, for instance).
+    QTest::newRow("PTT table sector = 0")
+        << qsizetype(0xC8) << 4 << quint32(0u) << u"part-of-title table empty or cut"_s;
+    QTest::newRow("PTT table sector = 1") << qsizetype(0xC8) << 4 << quint32(1u) << QString();
+    QTest::newRow("PTT table sector = 2147483647")
+        << qsizetype(0xC8) << 4 << quint32(2147483647u) << u"part-of-title table outside the file"_s;
+    QTest::newRow("PTT table sector = 4294967295")
+        << qsizetype(0xC8) << 4 << quint32(4294967295u) << u"part-of-title table outside the file"_s;
+    QTest::newRow("PGC table sector = 0") << qsizetype(0xCC) << 4 << quint32(0u) << QString();
+    QTest::newRow("PGC table sector = 1") << qsizetype(0xCC) << 4 << quint32(1u) << u"program chain outside the file"_s;
+    QTest::newRow("PGC table sector = 2147483647")
+        << qsizetype(0xCC) << 4 << quint32(2147483647u) << u"program chain table outside the file"_s;
+    QTest::newRow("PGC table sector = 4294967295")
+        << qsizetype(0xCC) << 4 << quint32(4294967295u) << u"program chain table outside the file"_s;
+    QTest::newRow("title count = 0") << qsizetype(PttAt) << 2 << quint32(0u) << u"part-of-title table empty or cut"_s;
+    QTest::newRow("title count = 1") << qsizetype(PttAt) << 2 << quint32(1u) << QString();
+    QTest::newRow("title count = 32767") << qsizetype(PttAt) << 2 << quint32(32767u)
+                                         << u"part-of-title entries outside the table"_s;
+    QTest::newRow("title count = 65535") << qsizetype(PttAt) << 2 << quint32(65535u)
+                                         << u"part-of-title entries outside the table"_s;
+    QTest::newRow("PTT end address = 0") << qsizetype(PttAt + 4) << 4 << quint32(0u)
+                                         << u"part-of-title entries outside the table"_s;
+    QTest::newRow("PTT end address = 1") << qsizetype(PttAt + 4) << 4 << quint32(1u)
+                                         << u"part-of-title entries outside the table"_s;
+    QTest::newRow("PTT end address = 2147483647")
+        << qsizetype(PttAt + 4) << 4 << quint32(2147483647u) << u"part-of-title table empty or cut"_s;
+    QTest::newRow("PTT end address = 4294967295")
+        << qsizetype(PttAt + 4) << 4 << quint32(4294967295u) << u"part-of-title table empty or cut"_s;
+    QTest::newRow("title 1 offset = 0") << qsizetype(PttAt + 8) << 4 << quint32(0u)
+                                        << u"part-of-title entries outside the table"_s;
+    QTest::newRow("title 1 offset = 1") << qsizetype(PttAt + 8) << 4 << quint32(1u)
+                                        << u"part-of-title entries outside the table"_s;
+    QTest::newRow("title 1 offset = 2147483647")
+        << qsizetype(PttAt + 8) << 4 << quint32(2147483647u) << u"part-of-title entries outside the table"_s;
+    QTest::newRow("title 1 offset = 4294967295")
+        << qsizetype(PttAt + 8) << 4 << quint32(4294967295u) << u"part-of-title entries outside the table"_s;
+    QTest::newRow("chapter 2 program = 0")
+        << qsizetype(PttAt + 18) << 2 << quint32(0u) << u"a chapter names a missing program"_s;
+    QTest::newRow("chapter 2 program = 1") << qsizetype(PttAt + 18) << 2 << quint32(1u) << QString();
+    QTest::newRow("chapter 2 program = 32767")
+        << qsizetype(PttAt + 18) << 2 << quint32(32767u) << u"a chapter names a missing program"_s;
+    QTest::newRow("chapter 2 program = 65535")
+        << qsizetype(PttAt + 18) << 2 << quint32(65535u) << u"a chapter names a missing program"_s;
+    QTest::newRow("PGC count = 0") << qsizetype(PgciAt) << 2 << quint32(0u) << u"program chain outside the file"_s;
+    QTest::newRow("PGC count = 1") << qsizetype(PgciAt) << 2 << quint32(1u) << QString();
+    QTest::newRow("PGC count = 32767") << qsizetype(PgciAt) << 2 << quint32(32767u) << QString();
+    QTest::newRow("PGC count = 65535") << qsizetype(PgciAt) << 2 << quint32(65535u) << QString();
+    QTest::newRow("PGC offset = 0") << qsizetype(PgciAt + 12) << 4 << quint32(0u)
+                                    << u"a chapter names a missing program"_s;
+    QTest::newRow("PGC offset = 1") << qsizetype(PgciAt + 12) << 4 << quint32(1u)
+                                    << u"a chapter names a missing program"_s;
+    QTest::newRow("PGC offset = 2147483647")
+        << qsizetype(PgciAt + 12) << 4 << quint32(2147483647u) << u"program chain outside the file"_s;
+    QTest::newRow("PGC offset = 4294967295")
+        << qsizetype(PgciAt + 12) << 4 << quint32(4294967295u) << u"program chain outside the file"_s;
+    QTest::newRow("program map offset = 0") << qsizetype(PgcAt + 0xE6) << 2 << quint32(0u) << QString();
+    QTest::newRow("program map offset = 1") << qsizetype(PgcAt + 0xE6) << 2 << quint32(1u) << QString();
+    QTest::newRow("program map offset = 32767")
+        << qsizetype(PgcAt + 0xE6) << 2 << quint32(32767u) << u"program map or cell table outside the file"_s;
+    QTest::newRow("program map offset = 65535")
+        << qsizetype(PgcAt + 0xE6) << 2 << quint32(65535u) << u"program map or cell table outside the file"_s;
+    QTest::newRow("cell table offset = 0") << qsizetype(PgcAt + 0xE8) << 2 << quint32(0u) << QString();
+    QTest::newRow("cell table offset = 1") << qsizetype(PgcAt + 0xE8) << 2 << quint32(1u) << QString();
+    QTest::newRow("cell table offset = 32767")
+        << qsizetype(PgcAt + 0xE8) << 2 << quint32(32767u) << u"program map or cell table outside the file"_s;
+    QTest::newRow("cell table offset = 65535")
+        << qsizetype(PgcAt + 0xE8) << 2 << quint32(65535u) << u"program map or cell table outside the file"_s;
+}
+
+// No field sends the reader outside the bytes; a summary read despite a changed field is one a disc
+// could have (the self-check then compares it with the plan).
+void TstDiscReader::ifoFields()
+{
+    QFETCH(qsizetype, at);
+    QFETCH(int, width);
+    QFETCH(quint32, value);
+    QFETCH(QString, error);
+
+    QByteArray bytes = smallIfo();
+    if (width == 2)
+        putU16(bytes, at, value);
+    else
+        putU32(bytes, at, value);
+    const IfoSummary ifo = readVtsIfo(bytes);
+    QCOMPARE(ifo.error, error);
+    if (!ifo.error.isEmpty())
+        return;
+    QVERIFY(ifo.titles >= 1);
+    QCOMPARE(ifo.chapterCells.size(), ifo.chapters);
+    for (const int cell : ifo.chapterCells)
+        QVERIFY(cell >= 0 && cell <= 255);
+    QVERIFY(ifo.cells.size() <= 255);
+    if (value == 1 && at == 0xC8) {
+        QCOMPARE(ifo.chapters, 3);
+        QCOMPARE(ifo.chapterCells, (QList<int>{1, 2, 3}));
+        QCOMPARE(ifo.cells.size(), 3);
+        QCOMPARE(ifo.cells.at(1).frames, 75);
+        QVERIFY(!ifo.cells.at(0).seamless && ifo.cells.at(0).stcDiscontinuity && ifo.cells.at(2).seamless);
+        QCOMPARE(ifo.audioCoding, 4);
+        QCOMPARE(ifo.audioBits, 16);
+        QCOMPARE(ifo.audioRate, 48000);
+        QCOMPARE(ifo.audioChannels, 2);
+    }
+}
+
+void TstDiscReader::packFields_data()
+{
+    QTest::addColumn<qsizetype>("at");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<quint32>("value");
+    QTest::addColumn<QString>("error");
+    QTest::addColumn<int>("payload");
+
+    QTest::newRow("as written") << qsizetype(0) << 0 << quint32(0) << QString() << 1000;
+    const qsizetype pes = 14;
+    for (const quint32 v : {0u, 1u, 0x7FFFu, 0xFFFFu}) {
+        const QString error = v <= 1 ? u"a private packet without its header"_s : u"a packet running past its pack"_s;
+        QTest::addRow("LPCM packet length %u", v) << pes + 4 << 2 << v << error << 0;
+    }
+    // Another header length puts the substream number on a byte that is not 0xA0: no LPCM is taken.
+    for (const quint32 v : {0u, 1u, 0x7Fu, 0xFFu})
+        QTest::addRow("PES header length %u", v) << pes + 8 << 1 << v << QString() << 0;
+    QTest::newRow("PES header length past the packet")
+        << pes + 4 << 2 << quint32(3 + 5) << u"a private packet without a substream"_s << 0;
+    QTest::newRow("stuffing 7") << qsizetype(13) << 1 << quint32(0xFF) << u"no start code where a packet should begin"_s
+                                << 0;
+    QTest::newRow("MPEG-1 pack") << qsizetype(4) << 1 << quint32(0x21) << u"not an MPEG-2 pack"_s << 0;
+    QTest::newRow("no pack header") << qsizetype(0) << 4 << quint32(0xFFFFFFFF) << u"a pack without a pack header"_s
+                                    << 0;
+    QTest::newRow("padding length 2^16-1") << qsizetype(pes + 6 + 3 + 5 + 1 + 6 + 1000 + 4) << 2 << quint32(0xFFFF)
+                                           << u"a packet running past its pack"_s << 1000;
+}
+
+void TstDiscReader::packFields()
+{
+    QFETCH(qsizetype, at);
+    QFETCH(int, width);
+    QFETCH(quint32, value);
+    QFETCH(QString, error);
+    QFETCH(int, payload);
+
+    QByteArray pack = lpcmPack(1000, 'x');
+    if (width == 1)
+        pack[at] = char(value);
+    else if (width == 2)
+        putU16(pack, at, value);
+    else if (width == 4)
+        putU32(pack, at, value);
+    int seen = 0;
+    const QString problem = lpcmPayloads(pack, [&](const LpcmPacket& packet) {
+        const QByteArrayView bytes = packet.payload;
+        QVERIFY(bytes.data() >= pack.constData() && bytes.data() + bytes.size() <= pack.constData() + pack.size());
+        seen += int(bytes.size());
+    });
+    QCOMPARE(problem, error);
+    if (error.isEmpty())
+        QCOMPARE(seen, payload);
+}
+
+QTEST_GUILESS_MAIN(TstDiscReader)
+#include "tst_discreader.moc"

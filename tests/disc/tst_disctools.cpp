@@ -1,0 +1,97 @@
+// The outside programs' side of the disc without running them: the volume label, the messages that fail a
+// run, the authoring project file and the arguments that place the key frames.
+#include "noisetracks.h"
+
+#include "disc/disctools.h"
+
+#include <QtTest>
+
+using namespace Qt::StringLiterals;
+
+class TstDiscTools : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QLocale::setDefault(QLocale::c()); }
+    void volumeLabel_data();
+    void volumeLabel();
+    void toolProblem_data();
+    void toolProblem();
+    void projectFile();
+    void keyFrames();
+};
+
+void TstDiscTools::volumeLabel_data()
+{
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<QString>("label");
+
+    QTest::newRow("letters up, a hyphen to _") << u"DVD-Video"_s << u"DVD_VIDEO"_s;
+    QTest::newRow("blanks and marks to _") << u"Live 2026 (2)"_s << u"LIVE_2026__2_"_s;
+    QTest::newRow("Japanese only: the fallback") << u"演奏会"_s << u"DVD_VIDEO"_s;
+    QTest::newRow("Japanese and digits") << u"演奏会2026"_s << u"___2026"_s;
+    QTest::newRow("cut at 32") << u"abcdefghijklmnopqrstuvwxyz0123456789"_s << u"ABCDEFGHIJKLMNOPQRSTUVWXYZ012345"_s;
+    QTest::newRow("full-width letters are not ASCII") << u"ＤＶＤ1"_s << u"___1"_s;
+}
+
+void TstDiscTools::volumeLabel()
+{
+    QFETCH(QString, folder);
+    QFETCH(QString, label);
+    QCOMPARE(::volumeLabel(folder), label);
+}
+
+void TstDiscTools::toolProblem_data()
+{
+    QTest::addColumn<QString>("output");
+    QTest::addColumn<bool>("warningsFail");
+    QTest::addColumn<QString>("problem");
+
+    QTest::newRow("dvdauthor's statistics are no problem")
+        << u"INFO: dvdauthor creating VTS\nSTAT: VOBU 16 at 0MB, 1 PGCs\n"_s << true << QString();
+    QTest::newRow("dvdauthor's error after its warnings: the error")
+        << u"WARN: first\nERR:  2 opening input video file\n"_s << true << u"ERR:  2 opening input video file"_s;
+    QTest::newRow("mplex's warning when warnings fail")
+        << u"   INFO: [mplex] rate\n**WARN: [mplex] Discarding incomplete final frame\n"_s << true
+        << u"**WARN: [mplex] Discarding incomplete final frame"_s;
+    QTest::newRow("mplex's warning where warnings do not fail") << u"**WARN: [mplex] x\n"_s << false << QString();
+    QTest::newRow("mplex's error") << u"**ERROR: [mplex] Illegal LPCM option(s): 44100:2:16\n"_s << false
+                                   << u"**ERROR: [mplex] Illegal LPCM option(s): 44100:2:16"_s;
+    QTest::newRow("a word containing warn is no warning") << u"INFO: forewarned\n"_s << true << QString();
+}
+
+void TstDiscTools::toolProblem()
+{
+    QFETCH(QString, output);
+    QFETCH(bool, warningsFail);
+    QFETCH(QString, problem);
+    QCOMPARE(::toolProblem(output, warningsFail), problem);
+}
+
+void TstDiscTools::projectFile()
+{
+    DiscPlan plan = makePlan({16, 48000, 2}, plannedTracks({120017, 81603, 148801}), VideoSystem::Pal);
+    const QString xml = QString::fromUtf8(authorXml(plan, u"a&b <\"c\">.vob"_s));
+    QVERIFY(xml.contains(u"<vmgm><menus><video format=\"pal\"/></menus></vmgm>"_s));
+    QVERIFY(xml.contains(u"<video format=\"pal\" aspect=\"4:3\"/>"_s));
+    QVERIFY(xml.contains(u"<vob file=\"a&amp;b &lt;&quot;c&quot;&gt;.vob\" chapters=\"0.000,2.480,4.200\"/>"_s));
+}
+
+void TstDiscTools::keyFrames()
+{
+    const DiscPlan plan = makePlan({16, 48000, 2}, plannedTracks({120017, 81603, 148801}), VideoSystem::Ntsc);
+    const QStringList args = encodeArguments(plan, u"still.yuv"_s, u"still.m2v"_s);
+    // Half a frame before frames 74 and 125, so rounding cannot slip the key frame to the next one.
+    const qsizetype at = args.indexOf(u"-force_key_frames"_s);
+    QVERIFY(at > 0);
+    QCOMPARE(args.at(at + 1), u"2.452450,4.154150"_s);
+    QCOMPARE(args.at(args.indexOf(u"-frames:v"_s) + 1), u"219"_s);
+    QCOMPARE(args.last(), u"still.m2v"_s);
+    QCOMPARE(
+        mplexArguments(plan, u"v"_s, u"a"_s, u"o"_s),
+        (QStringList{u"-v"_s, u"1"_s, u"-f"_s, u"8"_s, u"-L"_s, u"48000:2:16"_s, u"-o"_s, u"o"_s, u"v"_s, u"a"_s}));
+}
+
+QTEST_GUILESS_MAIN(TstDiscTools)
+#include "tst_disctools.moc"
