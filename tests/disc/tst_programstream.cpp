@@ -224,17 +224,13 @@ void TstProgramStream::realDisc()
     const QList<qint64> chapterMs = lsdvdChapterMs(disc);
     QCOMPARE(chapterMs.size(), plan.tracks.size());
     for (qsizetype k = 0; k < plan.tracks.size(); ++k) {
-        const qint64 end = k + 1 < plan.tracks.size() ? plan.tracks.at(k + 1).chapterFrame : plan.videoFrames;
-        const qint64 frames = end - plan.tracks.at(k).chapterFrame;
-        qint64 expected = frames * 1000 / 25;
-        if (system == VideoSystem::Ntsc) {
-            // The cell's 90 kHz length counted in frames of 1/30 s, rounded to the nearest.
-            const qint64 counted = (frames * 3003 * 30 + 45000) / 90000;
-            QCOMPARE(ifo.cells.at(k).frames, counted);
-            expected = qint64(double(counted / 30) * 1000.0 + double(counted % 30) * 1000.0 / 29.97);
-        } else {
-            QCOMPARE(ifo.cells.at(k).frames, frames);
-        }
+        const qint64 frames = plan.chapterFrames(k);
+        const qint64 counted = plan.cellTimeFrames(k);
+        QCOMPARE(ifo.cells.at(k).frames, counted);
+        // lsdvd shows NTSC frames counted at 30 as frames of 1/29.97 s.
+        const qint64 expected = system == VideoSystem::Pal
+                                    ? frames * 1000 / 25
+                                    : qint64(double(counted / 30) * 1000.0 + double(counted % 30) * 1000.0 / 29.97);
         // lsdvd prints whole milliseconds of frames of 1/29.97 s: the last digit may round either way.
         QVERIFY2(qAbs(chapterMs.at(k) - expected) <= 1,
                  qPrintable(u"chapter %1: %2 ms, planned %3 frames (%4 ms)"_s.arg(k + 1)
