@@ -146,6 +146,53 @@ QStringList mplexArguments(const DiscPlan& plan, const QString& video, const QSt
             audio};
 }
 
+namespace {
+
+// The last number a program printed after the given text ("frame=120", "at 12MB"), or -1.
+double lastNumberAfter(const QString& output, const QRegularExpression& pattern)
+{
+    double found = -1;
+    for (const QRegularExpressionMatch& m : pattern.globalMatch(output))
+        found = m.captured(1).toDouble();
+    return found;
+}
+
+} // namespace
+
+ToolCall scaleCall(const QString& picture, VideoSystem system, const QString& frame)
+{
+    return {DiscTools::Ffmpeg, scaleArguments(picture, system, frame), false, {}};
+}
+
+ToolCall templateCall(VideoSystem system, const QString& frame, const QString& video, int kbits)
+{
+    QStringList arguments = templateArguments(system, frame, video, TemplateGops, kbits);
+    arguments.insert(arguments.size() - 1, QStringLiteral("-progress"));
+    arguments.insert(arguments.size() - 1, QStringLiteral("pipe:1"));
+    const double frames = double(TemplateGops) * videoFacts(system).gop;
+    return {DiscTools::Ffmpeg, arguments, false, [frames](const QString& output) {
+                static const QRegularExpression framePattern(QStringLiteral("frame=(\\d+)"));
+                const double written = lastNumberAfter(output, framePattern);
+                return written < 0 ? -1 : written / frames;
+            }};
+}
+
+ToolCall authorCall(const DiscPlan& plan, const QString& project, const QString& outputDir)
+{
+    // Its STAT lines tell the megabytes of VOB read.
+    const double bytes = double(estimatedDiscBytes(plan.lpcmBytes(), plan.videoFrames, plan.system));
+    return {DiscTools::Dvdauthor, dvdauthorArguments(project, outputDir), true, [bytes](const QString& output) {
+                static const QRegularExpression megabytes(QStringLiteral("at (\\d+)MB"));
+                const double read = lastNumberAfter(output, megabytes);
+                return read < 0 ? -1 : read * 1048576.0 / bytes;
+            }};
+}
+
+ToolCall imageCall(const QString& label, const QString& iso, const QString& discDir)
+{
+    return {DiscTools::Genisoimage, genisoimageArguments(label, iso, discDir), false, {}};
+}
+
 QStringList dvdauthorArguments(const QString& project, const QString& outputDir)
 {
     return {QStringLiteral("-o"), outputDir, QStringLiteral("-x"), project};

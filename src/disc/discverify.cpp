@@ -33,11 +33,8 @@ QString ifoDifference(const IfoSummary& ifo, const DiscPlan& plan)
         const IfoCell& cell = ifo.cells.at(k);
         if (k > 0 && !cell.seamless)
             return QStringLiteral(u"シームレス再生の指定");
-        const qint64 end = k + 1 < tracks ? plan.tracks.at(k + 1).chapterFrame : plan.videoFrames;
-        // The authoring program writes NTSC cell times from the 90 kHz clock counted in 30 frames a
-        // second, which can come out a frame off the 29.97 frames planned; PAL times are exact.
-        const qint64 slack = plan.system == VideoSystem::Ntsc ? 1 : 0;
-        if (cell.fps != fps || qAbs(cell.frames - (end - plan.tracks.at(k).chapterFrame)) > slack)
+        // NTSC cell times count frames of 1/30 s: the plan says how many the authoring program writes.
+        if (cell.fps != fps || cell.frames != plan.cellTimeFrames(k))
             return QStringLiteral(u"セルの再生時間");
     }
     return {};

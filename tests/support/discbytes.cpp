@@ -90,4 +90,3 @@ void putScr(QByteArray& bytes, qsizetype at, qint64 scr)
     bytes[at + 8] = char(((base << 3) & 0xF8) | 0x04 | ((extension >> 7) & 0x03));
     bytes[at + 9] = char(((extension << 1) & 0xFE) | 1);
 }
-

@@ -26,4 +26,3 @@ QByteArray stillGop(int pictures, int firstBytes = 3000, char fill = 0x55);
 
 // The system clock reference of a pack, in ticks of 27 MHz.
 void putScr(QByteArray& pack, qsizetype at, qint64 scr);
-
