@@ -589,6 +589,8 @@ void DiscRunner::moveIntoPlace()
         m_result.iso = native(iso);
         text = DiscTexts::MadeWithIso.arg(text, m_result.iso);
     }
+    if (m_result.stillKbits != TemplateKbits[0])
+        text = DiscTexts::StillLowered.arg(text).arg(m_result.stillKbits);
     m_madeParents.clear();
     m_result.stepSeconds[m_step] = double(m_stepTimer.nsecsElapsed()) / 1e9;
     stepProgress(1.0);

@@ -50,6 +50,9 @@ inline const QString Cancelled = QStringLiteral(u"中止しました。何も作
 inline const QString Made = QStringLiteral(
     u"%1チャプター、合計 %2 のDVD-Videoを %3 に作成しました。音声は元のトラックとバイト単位で一致しています。");
 inline const QString MadeWithIso = QStringLiteral(u"%1 ISOイメージ: %2");
+// Added when the still picture had to be made smaller so that the audio before each chapter fits.
+inline const QString StillLowered =
+    QStringLiteral(u"%1 静止画は、各チャプターの前の音声がプレーヤーのバッファーに入るよう%2kbpsで作成しました。");
 
 // What the self-check found wrong, after VerifyFailed.
 inline const QString IfoUnreadable = QStringLiteral(u"VTS_01_0.IFO を読めません(%1)。");

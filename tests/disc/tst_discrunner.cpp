@@ -172,6 +172,7 @@ private slots:
 
     void exactDisc_data();
     void exactDisc();
+    void largeStillIsMadeSmaller();
     void takenNamesGetANumber();
     void refusalsLeaveNothing_data();
     void refusalsLeaveNothing();
@@ -321,6 +322,32 @@ void TstDiscRunner::exactDisc()
         mpvPlayback(run.result.iso, m_dir->filePath(u"played.raw"_s), bits, channels, plan.paddedFrames);
     QVERIFY2(played.size() >= tracks.samples.size(), qPrintable(QString::number(played.size())));
     QVERIFY(played.startsWith(tracks.samples));
+}
+
+void TstDiscRunner::largeStillIsMadeSmaller()
+{
+    // At 24/96 and PAL the audio before a chapter waits in the player's buffer while the chapter's
+    // I-frame goes ahead of it: an encoder that spends 8 Mbit/s on the first rate tried makes an I-frame
+    // too large for it, and the run takes the next rate. Tracks 2 and 3 start in the last samples of a
+    // frame, where the most audio goes before the chapter.
+    const NoiseTracks tracks = writeNoiseTracks(m_dir->path(), 24, 96000, 2, {99839, 80639, 48001});
+    QVERIFY(writeScript(QDir(standInDir()).filePath(u"ffmpeg"_s),
+                        "for a; do shift; case $a in 300k) set -- \"$@\" 8000k;; 1500k) set -- \"$@\" 9000k;;\n"
+                        "*) set -- \"$@\" \"$a\";; esac; done\nexec /usr/bin/ffmpeg \"$@\"\n"));
+    DiscJob job;
+    job.sources = tracks.sources;
+    job.system = VideoSystem::Pal;
+    job.makeIso = false;
+    job.outputFolder = m_dir->filePath(u"DVD-Video"_s);
+    job.picturePath = m_dir->filePath(u"card.png"_s);
+    QVERIFY(!runProgram(u"/usr/bin/ffmpeg"_s,
+                        {u"-nostdin"_s, u"-v"_s, u"error"_s, u"-f"_s, u"lavfi"_s, u"-i"_s, u"testsrc2=size=800x600"_s,
+                         u"-frames:v"_s, u"1"_s, u"-f"_s, u"image2"_s, u"-c:v"_s, u"png"_s, job.picturePath})
+                 .isNull());
+    const RunOutcome run = runDisc(job);
+    QVERIFY2(run.result.outcome == DiscResult::Outcome::Made, qPrintable(run.result.text));
+    QCOMPARE(run.result.stillKbits, 200);
+    QVERIFY2(run.result.text.endsWith(u"200kbpsで作成しました。"_s), qPrintable(run.result.text));
 }
 
 void TstDiscRunner::takenNamesGetANumber()
