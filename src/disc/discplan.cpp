@@ -52,17 +52,6 @@ qint64 DiscPlan::chapterFrames(qsizetype k) const
     return end - tracks.at(k).chapterFrame;
 }
 
-qint64 DiscPlan::cellTimeFrames(qsizetype k) const
-{
-    const qint64 frames = chapterFrames(k);
-    if (system == VideoSystem::Pal)
-        return frames;
-    const VideoFacts video = videoFacts(system);
-    const qint64 ticks = frames * DvdDisc::ClockTicksPerSecond * video.fpsDen / video.fpsNum;
-    const qint64 countedTicks = DvdDisc::ClockTicksPerSecond / 30;
-    return (ticks + countedTicks / 2) / countedTicks;
-}
-
 DiscPlan makePlan(const DiscFormat& format, const QList<PlannedTrack>& tracks, VideoSystem system)
 {
     const VideoFacts video = videoFacts(system);

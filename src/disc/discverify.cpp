@@ -33,8 +33,9 @@ QString ifoDifference(const IfoSummary& ifo, const DiscPlan& plan)
         const IfoCell& cell = ifo.cells.at(k);
         if (k > 0 && !cell.seamless)
             return QStringLiteral(u"シームレス再生の指定");
-        // NTSC cell times count frames of 1/30 s: the plan says how many the authoring program writes.
-        if (cell.fps != fps || cell.frames != plan.cellTimeFrames(k))
+        // The authoring program counts an NTSC cell's 90 kHz length in seconds of 90,090 ticks, 30 frames
+        // each, rounded to the nearest frame: the planned frames exactly, as in PAL.
+        if (cell.fps != fps || cell.frames != plan.chapterFrames(k))
             return QStringLiteral(u"セルの再生時間");
     }
     return {};

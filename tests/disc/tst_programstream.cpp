@@ -35,11 +35,11 @@ qint64 frameStart(qint64 k, qint32 rate, VideoSystem system)
 // Track lengths with awkward joins: track 2 starts in the last sample of a frame, track 2 ends one
 // sample before a frame boundary, track 3 one sample after one, track 4 is shorter than a GOP, and the
 // last track ends anywhere.
-QList<qint64> awkwardLengths(qint32 rate, VideoSystem system)
+QList<qint64> awkwardLengths(qint32 rate, VideoSystem system, qint64 longer)
 {
-    const qint64 s2 = frameStart(31, rate, system) - 1;
-    const qint64 s3 = frameStart(57, rate, system) - 1;
-    const qint64 s4 = frameStart(90, rate, system) + 1;
+    const qint64 s2 = frameStart(31 + longer, rate, system) - 1;
+    const qint64 s3 = frameStart(57 + longer, rate, system) - 1;
+    const qint64 s4 = frameStart(90 + longer, rate, system) + 1;
     const qint64 s5 = s4 + frameStart(9, rate, system) + 7;
     const qint64 s6 = s5 + frameStart(40, rate, system) + 333;
     const qint64 end = s6 + frameStart(21, rate, system) + 1111;
@@ -159,6 +159,7 @@ void TstProgramStream::realDisc_data()
     QTest::addColumn<int>("rate");
     QTest::addColumn<int>("channels");
     QTest::addColumn<VideoSystem>("system");
+    QTest::addColumn<int>("longer"); // frames added to the first track
     const struct
     {
         int bits, rate, channels;
@@ -166,9 +167,12 @@ void TstProgramStream::realDisc_data()
     for (const auto& f : formats) {
         for (const VideoSystem system : {VideoSystem::Ntsc, VideoSystem::Pal}) {
             QTest::addRow("%d/%d %dch %s", f.bits, f.rate / 1000, f.channels, videoFacts(system).name)
-                << f.bits << f.rate << f.channels << system;
+                << f.bits << f.rate << f.channels << system << 0;
         }
     }
+    // A chapter of more than 500 frames: its NTSC cell time would be a frame longer if it were counted
+    // in 1/30 s.
+    QTest::newRow("16/48 2ch ntsc, a first chapter of 631 frames") << 16 << 48000 << 2 << VideoSystem::Ntsc << 600;
 }
 
 void TstProgramStream::realDisc()
@@ -177,9 +181,10 @@ void TstProgramStream::realDisc()
     QFETCH(int, rate);
     QFETCH(int, channels);
     QFETCH(VideoSystem, system);
+    QFETCH(int, longer);
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    const NoiseTracks noise = writeNoiseTracks(dir.path(), bits, rate, channels, awkwardLengths(rate, system));
+    const NoiseTracks noise = writeNoiseTracks(dir.path(), bits, rate, channels, awkwardLengths(rate, system, longer));
     const PlanOutcome planned = planDisc(noise.sources, system);
     QVERIFY2(planned.plan, qPrintable(planned.refusal));
     const DiscPlan& plan = *planned.plan;
@@ -225,7 +230,7 @@ void TstProgramStream::realDisc()
     QCOMPARE(chapterMs.size(), plan.tracks.size());
     for (qsizetype k = 0; k < plan.tracks.size(); ++k) {
         const qint64 frames = plan.chapterFrames(k);
-        const qint64 counted = plan.cellTimeFrames(k);
+        const qint64 counted = frames;
         QCOMPARE(ifo.cells.at(k).frames, counted);
         // lsdvd shows NTSC frames counted at 30 as frames of 1/29.97 s.
         const qint64 expected = system == VideoSystem::Pal
