@@ -22,7 +22,8 @@ The interface is in Japanese.")
 # The libraries the program links, as dpkg-shlibdeps finds them; the authoring programs are only
 # recommended: without one, authoring says which is missing and everything else works.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "ffmpeg, dvdauthor, genisoimage, xorriso")
+# The toolkit's own Japanese texts (standard dialogs and buttons) come with qt6-translations-l10n.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "ffmpeg, dvdauthor, genisoimage, xorriso, qt6-translations-l10n")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 include(CPack)

@@ -18,6 +18,8 @@ packages+=(dpkg-dev file)
 packages+=(ffmpeg dvdauthor genisoimage lsdvd mpv)
 # Burning the image to a disc, and its pseudo-drive in the tests.
 packages+=(xorriso)
+# The toolkit's own Japanese texts: standard dialogs and buttons under a Japanese locale.
+packages+=(qt6-translations-l10n)
 packages+=("$@")
 
 missing=()

@@ -1,6 +1,7 @@
 // Starts Tremvale: reads the command line, then opens the one window with the files it names.
 #include "intake/dropintake.h"
 #include "window/form1.h"
+#include "window/qttranslations.h"
 #include "window/terminationsignals.h"
 
 #include <QApplication>
@@ -16,13 +17,17 @@ namespace {
 void describeCommandLine(QCommandLineParser& parser)
 {
     parser.setApplicationDescription(
-        QStringLiteral(u"WAVファイルを並べて、音声だけのDVD-Videoのプロジェクトファイルを作成します。"));
+        QStringLiteral(u"WAVファイルを並べて、音声だけのDVD-Videoのプロジェクトファイルを作成します。\n"
+                       u"FLAC・AIFF・W64やキューシート付きのCDイメージは、DVD-Videoの形式に変換します"
+                       u"(ステータスバーの「変換...」、Ctrl+D)。\n"
+                       u"「DVDを作成...」(Ctrl+E)で、VIDEO_TSフォルダとISOイメージを作り、音声を元の曲と照合します。\n"
+                       u"ISOイメージは、書き込みソフトで「イメージとして」DVD-Rに書き込んでください。"));
     parser.addHelpOption();
     parser.addVersionOption();
     parser.addPositionalArgument(
         QStringLiteral(u"files"),
         QStringLiteral(u"一覧に加えるWAVファイル(またはフォルダ)。ウィンドウへのドロップと同じく"
-                       u"、この順に加えます。"),
+                       u"、この順に加えます。FLACやキューシートは変換を勧めます。"),
         QStringLiteral(u"[WAVファイル...]"));
 }
 
@@ -45,12 +50,18 @@ int main(int argc, char* argv[])
         describeCommandLine(early);
         if (early.parse(arguments) &&
             (early.isSet(QStringLiteral(u"help")) || early.isSet(QStringLiteral(u"version")))) {
-            const QCoreApplication information(argc, argv); // gives the usage line the program's name
-            early.process(information);                     // prints and exits
+            QCoreApplication information(argc, argv); // gives the usage line the program's name
+            // The toolkit's lines of the help are translated as the options are described: described
+            // again once the translation is in.
+            installQtTranslations(information, QLocale::system());
+            QCommandLineParser answer;
+            describeCommandLine(answer);
+            answer.process(information); // prints and exits
         }
     }
 
     QApplication app(argc, argv);
+    installQtTranslations(app, QLocale::system());
     QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral(TREMVALE_APP_ID)));
     QCommandLineParser parser;
     describeCommandLine(parser);

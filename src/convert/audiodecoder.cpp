@@ -106,7 +106,10 @@ QByteArray AudioDecoder::tag(Tag which) const
 {
     if (!m_handle->file)
         return {};
-    const int id = which == Tag::Title ? SF_STR_TITLE : which == Tag::Album ? SF_STR_ALBUM : SF_STR_TRACKNUMBER;
+    const int id = which == Tag::Title    ? SF_STR_TITLE
+                   : which == Tag::Album  ? SF_STR_ALBUM
+                   : which == Tag::Artist ? SF_STR_ARTIST
+                                          : SF_STR_TRACKNUMBER;
     return QByteArray(sf_get_string(m_handle->file, id));
 }
 

@@ -20,6 +20,7 @@ public:
     {
         Title,
         Album,
+        Artist,
         TrackNumber,
     };
 

@@ -57,6 +57,7 @@ TrackTags readTrackTags(const QString& path)
         return tags;
     tags.title = tagText(decoder.tag(AudioDecoder::Tag::Title));
     tags.album = tagText(decoder.tag(AudioDecoder::Tag::Album));
+    tags.artist = tagText(decoder.tag(AudioDecoder::Tag::Artist));
     tags.track = tagNumber(tagText(decoder.tag(AudioDecoder::Tag::TrackNumber)));
     if (decoder.format().container == SourceFormat::Container::Flac)
         tags.disc = flacDiscNumber(QFile::encodeName(path));

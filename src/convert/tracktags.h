@@ -1,4 +1,4 @@
-// The tags that name and order a track (title, album, track and disc numbers), read from an audio
+// The tags that name and order a track (title, album, artist, track and disc numbers), read from an audio
 // file's own metadata, and the order of files added together that follows from them.
 #pragma once
 
@@ -9,6 +9,7 @@ struct TrackTags
 {
     QString title; // empty when the file has none
     QString album;
+    QString artist;
     int track = 0; // 0 when the file has none
     int disc = 0;
 

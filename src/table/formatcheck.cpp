@@ -68,6 +68,11 @@ bool CheckUniformFormat(const TrackTable& table)
     return false;
 }
 
+bool OneDvdFormat(const TrackTable& table)
+{
+    return table.rowCount() > 0 && !CheckDvdFormat(table) && !CheckUniformFormat(table);
+}
+
 CreateState EnableCreate()
 {
     return {true, TableTexts::DvdFormatReady};

@@ -12,6 +12,8 @@ int FormatCode(const TrackTable& table, int row);
 bool CheckDvdFormat(const TrackTable& table);
 // True when two neighbouring rows differ in bits or in rate.
 bool CheckUniformFormat(const TrackTable& table);
+// True when the table holds rows and all of them share one accepted format: what a disc is made of.
+bool OneDvdFormat(const TrackTable& table);
 
 // What EnableCreate and DisableCreate set: CreateEnabled and the status text.
 struct CreateState

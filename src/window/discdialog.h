@@ -2,10 +2,13 @@
 // progress of a run and its one-line result. The table is only read.
 #pragma once
 
+#include "disc/discburner.h"
 #include "disc/discrunner.h"
 
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QString>
+#include <QTimer>
 
 class QButtonGroup;
 class QCheckBox;
@@ -25,7 +28,8 @@ public:
     // A run still going is stopped: nothing is left behind.
     ~DiscDialog() override;
 
-    bool isRunning() const { return m_runner.isRunning(); }
+    // Making the disc or burning it.
+    bool isRunning() const { return m_runner.isRunning() || m_burner.isRunning(); }
 
 public slots:
     // Closing the dialog while it works stops the run first.
@@ -41,6 +45,19 @@ private:
     void updateButtons();
     void onStartClicked();
     void onFinished(const DiscResult& result);
+    void onBurnClicked();
+    void onDrivesFound(const QList<BurnDrive>& drives);
+    void onBurnFinished(const BurnResult& result);
+    // The run's clock, step line and progress from nought.
+    void startClock();
+    void growForResult();
+    // A label that shows a value says it to screen readers as its name; its description says what it is.
+    static void showValue(QLabel* label, const QString& value, const QString& empty);
+    void showStep(const QString& text);
+    void showTime();
+    void updateVolumeLabel();
+    // The disc's name when the user has not given one: the first track's album, else the folder's name.
+    QString defaultDiscName() const;
 
     const TrackTable* m_table;
     QButtonGroup* m_systems = nullptr;
@@ -48,13 +65,30 @@ private:
     QPushButton* m_browsePicture = nullptr;
     QLineEdit* m_folder = nullptr;
     QPushButton* m_browseFolder = nullptr;
+    QLineEdit* m_name = nullptr;
+    QLabel* m_volumeLabel = nullptr;
     QCheckBox* m_iso = nullptr;
     QLabel* m_estimate = nullptr;
     QProgressBar* m_progress = nullptr;
+    QLabel* m_step = nullptr;
     QLabel* m_result = nullptr;
+    QPushButton* m_openFolder = nullptr;
+    QPushButton* m_burn = nullptr;
     QPushButton* m_start = nullptr;
     QPushButton* m_close = nullptr;
 
-    // Last, so it is the first member to go; the destructor has stopped it before that.
+    QString m_album;          // the first track's album tag, read once
+    QString m_artist;         // and its artist, for the generated picture
+    bool m_nameGiven = false; // the user typed a name: the folder no longer names the disc
+    QString m_stepText;       // what runs now
+    double m_fraction = 0;    // of the whole run
+    QElapsedTimer m_runTime;  // since 作成
+    QTimer m_tick;            // the step line's clock while a run goes
+    QString m_finishedFolder; // of the last disc made
+    QString m_finishedIso;    // and its image, when one was made
+    bool m_findingDrives = false;
+
+    // Last, so they are the first members to go; the destructor has stopped them before that.
+    DiscBurner m_burner;
     DiscRunner m_runner;
 };

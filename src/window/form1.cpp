@@ -18,6 +18,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QDropEvent>
 #include <QGroupBox>
 #include <QHash>
@@ -182,6 +183,17 @@ void Form1::addStatusBar(const TwipLayout& layout)
     statusBar->addPermanentWidget(m_convertOfferButton);
     m_convertOfferButton->hide();
     connect(m_convertOfferButton, &QPushButton::clicked, this, [this] { openConvertDialog(m_offered); });
+
+    // Shown while the table holds a disc's tracks: the way on that the context menu alone would hide.
+    m_discOfferButton = new QPushButton(WindowTexts::DiscAction, statusBar);
+    m_discOfferButton->setObjectName(QStringLiteral("discOfferButton"));
+    m_discOfferButton->setAccessibleName(WindowTexts::DiscAction);
+    m_discOfferButton->setAccessibleDescription(WindowTexts::DiscOfferDescription);
+    m_discOfferButton->setToolTip(WindowTexts::DiscOfferDescription);
+    m_discOfferButton->setAutoDefault(false);
+    statusBar->addPermanentWidget(m_discOfferButton);
+    m_discOfferButton->hide();
+    connect(m_discOfferButton, &QPushButton::clicked, this, &Form1::openDiscDialog);
     setStatusBar(statusBar);
 }
 
@@ -254,10 +266,15 @@ void Form1::setReadingOrder()
     for (const WindowControl& control : windowControls()) {
         auto* widget = findChild<QWidget*>(control.name);
         if (!control.description.isEmpty()) {
-            widget->setAccessibleDescription(control.description);
+            // A list also names what its context menu offers, which nothing else on it shows.
+            const QString description =
+                control.kind == WindowControl::Kind::List
+                    ? control.description + WindowTexts::DescriptionJoin + WindowTexts::ListMenuAdvice
+                    : control.description;
+            widget->setAccessibleDescription(description);
             // A total's tip is kept for the advice on it.
             if (control.kind != WindowControl::Kind::Value)
-                widget->setToolTip(control.description);
+                widget->setToolTip(description);
         }
         if (control.tabPlace > 0)
             stops.append({control.tabPlace, widget});
@@ -269,8 +286,9 @@ void Form1::setReadingOrder()
             widget->setFocusPolicy(Qt::NoFocus);
     }
     std::sort(stops.begin(), stops.end());
-    // The offer in the status bar comes last, as the bar is read last; Tab passes it while it is hidden.
+    // The offers in the status bar come last, as the bar is read last; Tab passes them while hidden.
     stops.append({0, m_convertOfferButton});
+    stops.append({0, m_discOfferButton});
     for (qsizetype k = 1; k < stops.size(); ++k)
         setTabOrder(stops.at(k - 1).second, stops.at(k).second);
 }
@@ -365,10 +383,7 @@ void Form1::showConvertOffer(const QStringList& convertible, bool worthOffering)
     if (!worthOffering)
         return;
     m_offered = convertible;
-    const QString description = WindowTexts::ConvertOfferDescription.arg(convertible.size());
-    m_convertOfferButton->setAccessibleDescription(description);
-    m_convertOfferButton->setToolTip(description);
-    m_convertOfferButton->show();
+    updateStatusOffers();
 }
 
 // A late answer of an offer withdrawn goes nowhere: the offer goes with its reading.
@@ -377,7 +392,21 @@ void Form1::withdrawConvertOffer()
     delete m_offer;
     m_offer = nullptr;
     m_offered.clear();
-    m_convertOfferButton->hide();
+    updateStatusOffers();
+}
+
+// "変換..." for the drop's left-over files or the table's rows in other formats, "DVDを作成..." for a
+// table of one DVD-Video format; the conversion's offer waits while its dialog is open.
+void Form1::updateStatusOffers()
+{
+    const bool discReady = OneDvdFormat(*m_table);
+    const bool rowsToConvert = m_table->rowCount() > 0 && !discReady;
+    const QString description = !m_offered.isEmpty() ? WindowTexts::ConvertOfferDescription.arg(m_offered.size())
+                                                     : WindowTexts::ConvertRowsOfferDescription;
+    m_convertOfferButton->setAccessibleDescription(description);
+    m_convertOfferButton->setToolTip(description);
+    m_convertOfferButton->setVisible(!m_converting && (!m_offered.isEmpty() || rowsToConvert));
+    m_discOfferButton->setVisible(discReady);
 }
 
 void Form1::showRejection(const QString& text)
@@ -428,16 +457,22 @@ void Form1::applyFormatJudgement()
     m_create->setEnabled(state.createEnabled);
     // The texts stay as they are; the advice points to the conversion that makes the set fit.
     setStatusText(state.statusText, state.createEnabled ? QString() : WindowTexts::NotDvdAdvice);
+    updateStatusOffers();
 }
 
 // The dialog is modal to the window, so the rows it offers stay where they are while it is open.
 // However it is opened, the dialog ends the offer of the last drop.
 void Form1::openConvertDialog(QStringList files)
 {
+    m_converting = true;
     withdrawConvertOffer();
     auto* dialog = new ConvertDialog(m_table, this, m_probe);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     connect(dialog, &ConvertDialog::tableChanged, this, &Form1::afterConversion);
+    connect(dialog, &QDialog::finished, this, [this] {
+        m_converting = false;
+        updateStatusOffers();
+    });
     if (!files.isEmpty())
         dialog->addFiles(files);
     dialog->open();
@@ -484,6 +519,21 @@ void Form1::onCreateClicked()
         setStatusText(outcome.statusText, folder);
         break;
     }
+}
+
+void Form1::closeEvent(QCloseEvent* event)
+{
+    const auto* disc = findChild<DiscDialog*>();
+    if (disc && disc->isRunning()) {
+        QMessageBox ask(QMessageBox::Question, WindowTexts::DiscTitle, WindowTexts::StopRunQuestion,
+                        QMessageBox::Yes | QMessageBox::No, this);
+        ask.setDefaultButton(QMessageBox::No);
+        if (ask.exec() != QMessageBox::Yes) {
+            event->ignore();
+            return;
+        }
+    }
+    QMainWindow::closeEvent(event);
 }
 
 void Form1::QuitProgram()

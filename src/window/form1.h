@@ -10,6 +10,7 @@
 class ConvertOffer;
 class QAction;
 class QCheckBox;
+class QCloseEvent;
 class QLabel;
 class QMimeData;
 class QPushButton;
@@ -38,6 +39,8 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // During a disc run the close box asks first whether to stop it.
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void addControls(QWidget* client, const TwipLayout& layout);
@@ -62,6 +65,8 @@ private:
     void offerConversion(const QStringList& leftOver);
     void showConvertOffer(const QStringList& convertible, bool worthOffering);
     void withdrawConvertOffer();
+    // The status bar's offers as the table and the last drop now stand.
+    void updateStatusOffers();
     void openDiscDialog();
     void afterConversion();
     void onDeleteClicked();
@@ -86,6 +91,8 @@ private:
     QLabel* m_statusLabel = nullptr;
     QPushButton* m_convertOfferButton = nullptr;
     ConversionList::Probe m_probe = probeFile;
+    QPushButton* m_discOfferButton = nullptr;
+    bool m_converting = false;       // the conversion dialog is open
     ConvertOffer* m_offer = nullptr; // the reading of the last drop's left-over files, while it runs
     QStringList m_offered;           // the files the button adds to the conversion, in drop order
     QAction* m_convert = nullptr;

@@ -95,6 +95,18 @@ inline const QString ConvertOfferButton = QStringLiteral(u"変換...");
 inline const QString ConvertOfferDescription = QStringLiteral(
     u"ドロップしたファイルのうち%1個を変換できます。押すと「DVD形式に変換」を開いて、それらを一覧に加えます");
 
+// The same offer while the table's rows are not of one DVD-Video format (a CD's 44.1 kHz WAVs); it opens
+// the conversion with the rows that differ.
+inline const QString ConvertRowsOfferDescription =
+    QStringLiteral(u"一覧の曲がDVD-Videoの1つの形式で揃っていません。押すと「DVD形式に変換」を開いて、揃っていない曲を"
+                   u"DVD-Videoの形式のコピーに変換して置き換えます");
+// The offer beside it while the table holds tracks of one DVD-Video format; its caption is the action's.
+inline const QString DiscOfferDescription =
+    QStringLiteral(u"一覧の曲から、音声だけのDVD-Video(VIDEO_TSフォルダとISOイメージ)を作成します(Ctrl+E)");
+// What the lists' tool tips add: the two entries of their context menu.
+inline const QString ListMenuAdvice =
+    QStringLiteral(u"右クリックメニュー：「DVD形式に変換...」(Ctrl+D)、「DVDを作成...」(Ctrl+E)");
+
 // The advice beside the status when the set is not all in DVD-Video formats.
 inline const QString NotDvdAdvice = QStringLiteral(u"曲の一覧の右クリックメニューの「DVD形式に変換...」(Ctrl+D)で、DVD-"
                                                    u"Videoの形式のコピーに変換して置き換えられます。");
@@ -123,6 +135,29 @@ inline const QString DiscStart = QStringLiteral(u"作成");
 inline const QString DiscStop = QStringLiteral(u"中止");
 inline const QString DiscClose = QStringLiteral(u"閉じる");
 inline const QString DiscResult = QStringLiteral(u"結果");
+// The main window's close box during a run; closing stops the run and leaves nothing behind.
+inline const QString StopRunQuestion =
+    QStringLiteral(u"DVDを作成しています。作成を中止して終了しますか?(作りかけのファイルは残りません)");
+inline const QString DiscName = QStringLiteral(u"ディスク名");
+inline const QString DiscVolumeLabel = QStringLiteral(u"ボリュームラベル：%1");
+inline const QString DiscOpenFolder = QStringLiteral(u"フォルダを開く");
+inline const QString DiscBurn = QStringLiteral(u"書き込む...");
+inline const QString DiscBurnChoiceTitle = QStringLiteral(u"書き込むドライブ");
+inline const QString DiscBurnChoice = QStringLiteral(u"DVDに書き込むドライブを選んでください。");
+// Before the drives have answered.
+inline const QString DiscBurnSearching = QStringLiteral(u"ドライブを探しています");
+// The step under the progress bar: what runs now, how long the run has taken and, once known, how
+// long it still needs.
+inline const QString DiscStepElapsed = QStringLiteral(u"%1(経過 %2)");
+inline const QString DiscStepLeft = QStringLiteral(u"%1(経過 %2、残り約 %3)");
+// Until a step names itself.
+inline const QString DiscStepStarting = QStringLiteral(u"作成しています");
+// Added to the result line of a disc with an image: how another program must burn it.
+inline const QString DiscBurnAsImage =
+    QStringLiteral(u"ほかのソフトで書き込むときは、ISOイメージを「イメージとして書き込む」で書き込んでください"
+                   u"(ファイルとしてデータディスクに書き込むと、プレーヤーで再生できません)。");
+// The empty picture field.
+inline const QString DiscPicturePlaceholder = QStringLiteral(u"空欄なら曲目の一覧の画像を作ります");
 inline const QString DiscPictureTitle = QStringLiteral(u"静止画を選択");
 inline const QString DiscPictureFilter = QStringLiteral(u"画像 (*.bmp *.png *.jpg *.jpeg);;すべてのファイル (*)");
 inline const QString DiscFolderTitle = QStringLiteral(u"出力先フォルダを選択");
@@ -151,4 +186,14 @@ inline const QString DiscStartDescription =
 inline const QString DiscCloseDescription =
     QStringLiteral(u"このダイアログを閉じます。作成中なら作成を止めて何も残しません");
 inline const QString DiscResultDescription = QStringLiteral(u"最後の作成の結果");
+inline const QString DiscNameDescription = QStringLiteral(
+    u"ディスクの名前。最初の曲のアルバム名、なければ出力先フォルダの名前です。ボリュームラベルには英大文字・数字・"
+    u"_の32文字までにして書き込みます");
+inline const QString DiscVolumeLabelDescription = QStringLiteral(u"ディスクに書き込むボリュームラベル");
+inline const QString DiscStepDescription = QStringLiteral(u"いま行っている作業と、経過時間・残り時間の目安");
+inline const QString DiscBurnDescription =
+    QStringLiteral(u"ISOイメージを空のDVD-RかDVD+"
+                   u"Rに書き込み、読み返してISOイメージと一致することを確かめます。書き込み中は中止になります");
+inline const QString DiscOpenFolderDescription =
+    QStringLiteral(u"作成したDVD-Videoのフォルダをファイルマネージャーで開きます");
 } // namespace WindowTexts

@@ -81,8 +81,10 @@ bool writeAudio(const QString& path, AudioFileType type, qint32 rate, int channe
     if (!file)
         return false;
     // Strings go in before the audio: FLAC writes its comments with the header.
-    for (auto [kind, text] :
-         {std::pair{SF_STR_TITLE, tags.title}, {SF_STR_ALBUM, tags.album}, {SF_STR_TRACKNUMBER, tags.track}}) {
+    for (auto [kind, text] : {std::pair{SF_STR_TITLE, tags.title},
+                              {SF_STR_ALBUM, tags.album},
+                              {SF_STR_TRACKNUMBER, tags.track},
+                              {SF_STR_ARTIST, tags.artist}}) {
         if (text && sf_set_string(file, kind, text) != 0) {
             sf_close(file);
             return false;

@@ -29,6 +29,7 @@ struct AudioTags
     const char* title = nullptr;
     const char* album = nullptr;
     const char* track = nullptr;
+    const char* artist = nullptr;
 };
 
 // Writes interleaved samples, with tags where the format holds them; false when the library refuses.

@@ -138,8 +138,10 @@ void TstConvertOfferWindow::offerOpensConversionWithDropOrder()
     QCOMPARE(statusText(), ErrorText);
     QCOMPARE(statusLabel()->toolTip(), ErrorText);
 
-    // Then the offer: the two FLACs (the one after the stop too), not the junk.
-    QTRY_VERIFY(offerButton()->isVisible());
+    // Then the offer: the two FLACs (the one after the stop too), not the junk. (The table's CD row
+    // shows the button already; the drop's files take it over once read.)
+    waitForOffer();
+    QVERIFY(offerButton()->isVisible());
     QCOMPARE(offerButton()->text(), OfferCaption);
     QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(offerButton());
     QVERIFY(iface);
@@ -157,9 +159,11 @@ void TstConvertOfferWindow::offerOpensConversionWithDropOrder()
     QCOMPARE(dialogFiles(dialog), (QStringList{u"cd.wav"_s, u"album1.flac"_s, u"album2.flac"_s}));
     QVERIFY(!offerButton()->isVisible());
 
+    // Closed without converting: the drop's files are no longer offered, the table's CD row still is.
     dialog->reject();
     QTRY_VERIFY(!window().findChild<ConvertDialog*>());
-    QVERIFY(!offerButton()->isVisible());
+    QVERIFY(offerButton()->isVisible());
+    QVERIFY(offerButton()->toolTip().startsWith(u"一覧の曲が"_s));
 }
 
 void TstConvertOfferWindow::whenOffered_data()
@@ -258,7 +262,9 @@ void TstConvertOfferWindow::convertActionWithdrawsOffer()
     QVERIFY(!offerButton()->isVisible());
     dialog->reject();
     QTRY_VERIFY(!window().findChild<ConvertDialog*>());
-    QVERIFY(!offerButton()->isVisible());
+    // The drop's files are not offered again; the table's CD row still is.
+    QVERIFY(offerButton()->isVisible());
+    QVERIFY(offerButton()->toolTip().startsWith(u"一覧の曲が"_s));
 }
 
 // The button takes the right end of the status bar, whole, and nothing else in the window moves,

@@ -3,20 +3,28 @@
 // refusal and a stop shown in the result line, and the names screen readers read.
 #include "windowfixture.h"
 
+#include "audiofixture.h"
 #include "window/discdialog.h"
 
 #include <QAccessible>
 #include <QAction>
 #include <QCheckBox>
+#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
+#include <QStandardPaths>
+#include <QTimer>
 #include <QtTest>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -30,7 +38,23 @@ QString accessibleName(QWidget* widget)
     return iface ? iface->text(QAccessible::Name) : u"<no accessible>"_s;
 }
 
+const QString BurnAsImage =
+    u" ほかのソフトで書き込むときは、ISOイメージを「イメージとして書き込む」で書き込んでください"
+    u"(ファイルとしてデータディスクに書き込むと、プレーヤーで再生できません)。"_s;
+
 } // namespace
+
+// Stands in for the desktop: records the folders it was asked to open.
+class DesktopStandIn : public QObject
+{
+    Q_OBJECT
+
+public:
+    QList<QUrl> opened;
+
+public slots:
+    void openUrl(const QUrl& url) { opened.append(url); }
+};
 
 class TstDiscDialog : public WindowFixture
 {
@@ -45,6 +69,14 @@ private slots:
     void closeStopsTheRun();
     void controlsNamedForScreenReaders_data();
     void controlsNamedForScreenReaders();
+    void valuesHeardByScreenReaders();
+    void discNameDefaults_data();
+    void discNameDefaults();
+    void stepLineMovesWhileItRuns();
+    void burnsTheImage_data();
+    void burnsTheImage();
+    void closeBoxAsksDuringARun_data();
+    void closeBoxAsksDuringARun();
 
 private:
     QAction* action(const QString& text) const
@@ -149,7 +181,16 @@ void TstDiscDialog::makesAVerifiedDisc()
     QCOMPARE(control<QLabel>(dialog, "discResult")->text(),
              u"3チャプター、合計 00:00:02.240 のDVD-Videoを %1 "
              u"に作成しました。音声は元のトラックとバイト単位で一致しています。"
-             u" ISOイメージ: %1.iso"_s.arg(folder));
+             u" ISOイメージ: %1.iso"_s.arg(folder) +
+                 BurnAsImage);
+    // The finished folder opens through the desktop.
+    auto* open = control<QPushButton>(dialog, "openFolder");
+    QVERIFY(open->isVisible());
+    DesktopStandIn desktop;
+    QDesktopServices::setUrlHandler(u"file"_s, &desktop, "openUrl");
+    QTest::mouseClick(open, Qt::LeftButton);
+    QDesktopServices::unsetUrlHandler(u"file"_s);
+    QCOMPARE(desktop.opened, QList<QUrl>{QUrl::fromLocalFile(filePath(u"DVD-Video"_s))});
     QCOMPARE(start->text(), u"作成"_s);
     auto* progress = control<QProgressBar>(dialog, "discProgress");
     QCOMPARE(progress->value(), progress->maximum());
@@ -199,6 +240,7 @@ void TstDiscDialog::resultSaysWhy()
     }
     QTRY_VERIFY_WITH_TIMEOUT(!dialog->isRunning(), DiscTimeout);
     QCOMPARE(control<QLabel>(dialog, "discResult")->text(), result);
+    QVERIFY(!control<QPushButton>(dialog, "openFolder")->isVisible());
     QCOMPARE(control<QPushButton>(dialog, "makeDisc")->text(), u"作成"_s);
     QCOMPARE(tableTexts(), before);
     QCOMPARE(QDir(filePath({})).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), files);
@@ -236,6 +278,8 @@ void TstDiscDialog::controlsNamedForScreenReaders_data()
     row("discEstimate", u"推定サイズ"_s);
     row("discProgress", u"全体の進行"_s);
     row("discResult", u"結果"_s);
+    row("discName", u"ディスク名"_s);
+    row("openFolder", u"フォルダを開く"_s);
     row("makeDisc", u"作成"_s);
     row("closeDisc", u"閉じる"_s);
 }
@@ -250,6 +294,193 @@ void TstDiscDialog::controlsNamedForScreenReaders()
     auto* widget = dialog->findChild<QWidget*>(object);
     QVERIFY(widget);
     QCOMPARE(accessibleName(widget), name);
+}
+
+// The labels that show a value say it: the estimate, the volume label, the step and the result.
+void TstDiscDialog::valuesHeardByScreenReaders()
+{
+    drop({wav16(u"a.wav"_s, 50)});
+    DiscDialog* dialog = openDialog();
+    QVERIFY(dialog);
+    auto* estimate = control<QLabel>(dialog, "discEstimate");
+    QCOMPARE(estimate->text(), u"約2MB(4.7GBのディスクに収まります)"_s);
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(estimate);
+    QCOMPARE(iface->text(QAccessible::Name), estimate->text());
+    QCOMPARE(iface->text(QAccessible::Description), u"できあがるディスクの大きさの見積もりと、入るディスク"_s);
+    // The estimate follows the video system, and so does what is heard.
+    control<QRadioButton>(dialog, "videoPal")->click();
+    QCOMPARE(accessibleName(estimate), estimate->text());
+
+    QCOMPARE(accessibleName(control<QLabel>(dialog, "volumeLabel")), u"ボリュームラベル：DVD_VIDEO"_s);
+    control<QLineEdit>(dialog, "discName")->setText(u"Best of 2024 夏"_s);
+    QCOMPARE(accessibleName(control<QLabel>(dialog, "volumeLabel")), u"ボリュームラベル：BEST_OF_2024__"_s);
+
+    QTest::mouseClick(control<QPushButton>(dialog, "makeDisc"), Qt::LeftButton);
+    QVERIFY(accessibleName(control<QLabel>(dialog, "discStep")).contains(u"(経過 0:0"_s));
+    QTRY_VERIFY_WITH_TIMEOUT(!dialog->isRunning(), DiscTimeout);
+    iface = QAccessible::queryAccessibleInterface(control<QLabel>(dialog, "discResult"));
+    QVERIFY(iface->text(QAccessible::Description).startsWith(u"1チャプター、"_s));
+}
+
+void TstDiscDialog::discNameDefaults_data()
+{
+    QTest::addColumn<QString>("album"); // of the first track; empty: untagged
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QString>("renamed"); // the name after the folder becomes .../Other
+
+    QTest::newRow("an album tag names it") << u"Night Walk"_s << u"Night Walk"_s << u"NIGHT_WALK"_s << u"Night Walk"_s;
+    QTest::newRow("no tag: the folder's name, following the folder")
+        << QString() << u"DVD-Video"_s << u"DVD_VIDEO"_s << u"Other"_s;
+}
+
+void TstDiscDialog::discNameDefaults()
+{
+    QFETCH(QString, album);
+    QFETCH(QString, name);
+    QFETCH(QString, label);
+    QFETCH(QString, renamed);
+
+    const QByteArray albumBytes = album.toUtf8();
+    QVERIFY(writeAudio(filePath(u"a.wav"_s), wavType(16), 48000, 2, tone(4800, 2, 48000),
+                       AudioTags{nullptr, album.isEmpty() ? nullptr : albumBytes.constData(), nullptr, nullptr}));
+    drop({filePath(u"a.wav"_s), wav16(u"b.wav"_s, 50)});
+    DiscDialog* dialog = openDialog();
+    QVERIFY(dialog);
+    auto* field = control<QLineEdit>(dialog, "discName");
+    QCOMPARE(field->text(), name);
+    QCOMPARE(control<QLabel>(dialog, "volumeLabel")->text(), u"ボリュームラベル：%1"_s.arg(label));
+    control<QLineEdit>(dialog, "discFolder")->setText(QDir::toNativeSeparators(filePath(u"Other"_s)));
+    QCOMPARE(field->text(), renamed);
+
+    // A name the user typed stays, whatever the folder.
+    field->selectAll();
+    QTest::keyClicks(field, u"mine"_s);
+    control<QLineEdit>(dialog, "discFolder")->setText(QDir::toNativeSeparators(filePath(u"Third"_s)));
+    QCOMPARE(field->text(), u"mine"_s);
+    QCOMPARE(control<QLabel>(dialog, "volumeLabel")->text(), u"ボリュームラベル：MINE"_s);
+}
+
+// The step line says what runs and how long it has run, and moves each second while a step is quiet.
+void TstDiscDialog::stepLineMovesWhileItRuns()
+{
+    drop({wav(u"long.wav"_s, pcmShape(24, 96000, 2, 96000 * 6 * 20))});
+    DiscDialog* dialog = openDialog();
+    QVERIFY(dialog);
+    auto* step = control<QLabel>(dialog, "discStep");
+    QTest::mouseClick(control<QPushButton>(dialog, "makeDisc"), Qt::LeftButton);
+    QVERIFY(dialog->isRunning());
+    QVERIFY2(accessibleName(step).contains(u"(経過 0:00"_s), qPrintable(accessibleName(step)));
+    // Within the run the clock moves on its own: a second shown that no step report brought.
+    QTRY_VERIFY_WITH_TIMEOUT(accessibleName(step).contains(u"経過 0:01"_s) || !dialog->isRunning(), DiscTimeout);
+    const bool ranLong = dialog->isRunning();
+    QTest::mouseClick(control<QPushButton>(dialog, "makeDisc"), Qt::LeftButton);
+    QTRY_VERIFY(!dialog->isRunning());
+    if (!ranLong)
+        QSKIP("the run ended within its first second");
+    QVERIFY(step->text().isEmpty());
+}
+
+void TstDiscDialog::burnsTheImage_data()
+{
+    QTest::addColumn<bool>("writer"); // a pseudo-drive stands in for the writer; else none is found
+    QTest::newRow("no writer: the image's place") << false;
+    QTest::newRow("a pseudo-drive: written and read back") << true;
+}
+
+// "書き込む..." after the disc: xorriso, reached through a stand-in on PATH that lists the drives the
+// row gives and hands everything else to the real program.
+void TstDiscDialog::burnsTheImage()
+{
+    QFETCH(bool, writer);
+    const QString xorriso = QStandardPaths::findExecutable(u"xorriso"_s);
+    if (xorriso.isEmpty())
+        QSKIP("xorriso is not installed");
+    const QString writerFile = filePath(u"writer"_s);
+    const QString bin = filePath(u"bin"_s);
+    QVERIFY(QDir().mkpath(bin));
+    const QByteArray listing =
+        writer ? "echo \"0  -dev 'stdio:" + QFile::encodeName(writerFile) + "' rwrw-- :  'Tremvale' 'Stand-in'\""
+               : QByteArray("true");
+    QVERIFY(writeFile(QDir(bin).filePath(u"xorriso"_s), "#!/bin/sh\nif [ \"$1\" = -devices ]; then " + listing +
+                                                            "; exit 0; fi\nexec '" + QFile::encodeName(xorriso) +
+                                                            "' \"$@\"\n"));
+    QVERIFY(QFile::setPermissions(QDir(bin).filePath(u"xorriso"_s), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(bin) + ':' + path);
+    const auto restorePath = qScopeGuard([&path] { qputenv("PATH", path); });
+
+    drop({wav16(u"a.wav"_s, 50)});
+    DiscDialog* dialog = openDialog();
+    QVERIFY(dialog);
+    auto* burn = control<QPushButton>(dialog, "burnDisc");
+    QVERIFY(!burn->isVisible());
+    QTest::mouseClick(control<QPushButton>(dialog, "makeDisc"), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!dialog->isRunning(), DiscTimeout);
+    QVERIFY(burn->isVisible());
+    QCOMPARE(accessibleName(burn), u"書き込む..."_s);
+
+    QTest::mouseClick(burn, Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!dialog->isRunning() && control<QPushButton>(dialog, "makeDisc")->isEnabled(),
+                             DiscTimeout);
+    const QString iso = QDir::toNativeSeparators(filePath(u"DVD-Video.iso"_s));
+    const QString result = control<QLabel>(dialog, "discResult")->text();
+    if (!writer) {
+        QCOMPARE(result,
+                 u"DVDに書き込めるドライブが見つかりません。ISOイメージ %1 は、ほかの書き込みプログラムで「イメージと"
+                 u"して」書き込んでください。"_s.arg(iso));
+        QVERIFY(!QFileInfo::exists(writerFile));
+        return;
+    }
+    QVERIFY2(result.contains(u"読み返した内容がISOイメージと一致"_s), qPrintable(result));
+    QFile image(filePath(u"DVD-Video.iso"_s));
+    QFile written(writerFile);
+    QVERIFY(image.open(QIODevice::ReadOnly));
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    QCOMPARE(written.read(image.size()), image.readAll());
+    auto* progress = control<QProgressBar>(dialog, "discProgress");
+    QCOMPARE(progress->value(), progress->maximum());
+}
+
+void TstDiscDialog::closeBoxAsksDuringARun_data()
+{
+    QTest::addColumn<bool>("stop");
+    QTest::newRow("いいえ: the window and the run stay") << false;
+    QTest::newRow("はい: the window closes, the run stops and leaves nothing") << true;
+}
+
+void TstDiscDialog::closeBoxAsksDuringARun()
+{
+    QFETCH(bool, stop);
+    drop({wav(u"long.wav"_s, pcmShape(24, 96000, 2, 96000 * 6 * 20))});
+    const QStringList files = QDir(filePath({})).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    DiscDialog* dialog = openDialog();
+    QVERIFY(dialog);
+    QTest::mouseClick(control<QPushButton>(dialog, "makeDisc"), Qt::LeftButton);
+    QVERIFY(dialog->isRunning());
+
+    QString asked;
+    QTimer::singleShot(0, this, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        asked = box->text();
+        box->button(stop ? QMessageBox::Yes : QMessageBox::No)->click();
+    });
+    // Here the test stays alive after the last window closes, as the program would not.
+    QApplication::setQuitOnLastWindowClosed(false);
+    QCOMPARE(window().close(), stop);
+    QCOMPARE(asked, u"DVDを作成しています。作成を中止して終了しますか?(作りかけのファイルは残りません)"_s);
+    QCOMPARE(window().isVisible(), !stop);
+    if (!stop) {
+        QVERIFY(dialog->isRunning());
+        QTest::mouseClick(control<QPushButton>(dialog, "makeDisc"), Qt::LeftButton);
+        QTRY_VERIFY(!dialog->isRunning());
+        return;
+    }
+    // The window is gone from the screen; the program then ends, and with it the dialog and its run.
+    delete dialog;
+    QCOMPARE(QDir(filePath({})).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), files);
 }
 
 QTEST_MAIN(TstDiscDialog)
