@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# Making the disc, whole run against the same program calls run bare by this script on the same inputs:
+# Making the disc, whole run against today's bare chain run by this script on the same inputs (ffmpeg's
+# full encode of the still video, mplex, dvdauthor, genisoimage: the yardstick from before the program
+# stream was Tremvale's own):
 # a 60-minute 16/48 stereo disc and a 30-minute 24/96 stereo disc (its VOB crosses the 1 GiB split, so
 # the self-check reads VTS_01_1.VOB and VTS_01_2.VOB). Prints the ratio, Tremvale's own byte work (the
 # LPCM stream and the read-back) as a share of the whole, the growth of peak memory, the peak disk use
-# against the audio and the seconds per minute of audio. Noise WAVs (about 1.7 GB) and every output live
+# against the audio and the seconds per minute of audio. mplex (mjpegtools) is installed for the yardstick only. Noise WAVs (about 1.7 GB) and every output live
 # in a temporary folder removed at the end; it needs about 8 GB free.
 # Usage: bench/compare-disc.sh [build-dir] [minutes-scale] [rounds] [16|24]
 #   scale 0.25 makes 15- and 7.5-minute discs; rounds defaults to 1 at full size, 2 below; the last
@@ -144,12 +146,12 @@ for label, bits, rate, minutes in cases:
     t, b = rounds[-1]
     ratios = sorted(tt["seconds"] / bb for tt, bb in rounds)
     ratio = ratios[len(ratios) // 2]
-    own = t["step audio"] + t["step verify"]
+    own = t["step stream"] + t["step verify"]
     print(f"== {label}, {minutes:g} min, {audio / 1e6:,.0f} MB of audio, VOBs {', '.join(t['vobs'])}")
     print(f"   {t['result']}")
     print(f"   Tremvale {t['seconds']:.1f} s, bare programs {b:.1f} s: ratio {ratio:.3f} (median of {len(rounds)}: "
-          + ", ".join(f"{x:.3f}" for x in ratios) + ")   goal <= 1.15")
-    print(f"   own byte work {own:.1f} s (LPCM {t['step audio']:.1f} s, read-back {t['step verify']:.1f} s): "
+          + ", ".join(f"{x:.3f}" for x in ratios) + ")   goal <= 0.15")
+    print(f"   own byte work {own:.1f} s (program stream {t['step stream']:.1f} s, read-back {t['step verify']:.1f} s): "
           f"{100 * own / t['seconds']:.1f} % of the whole   goal <= 10 %")
     print("   steps: " + ", ".join(f"{k[5:]} {v:.1f} s" for k, v in t.items() if k.startswith("step ")))
     print(f"   peak memory growth {t['peak_kb_growth'] / 1024:.1f} MB over a start-up peak of "

@@ -104,8 +104,8 @@ int main(int argc, char* argv[])
         out << "result " << result.text << '\n';
         out << "made " << (result.outcome == DiscResult::Outcome::Made ? 1 : 0) << '\n';
         out << "seconds " << seconds << '\n';
-        const char* names[] = {"audio", "picture", "video", "mux", "author", "verify", "image"};
-        for (qsizetype k = 0; k < result.stepSeconds.size() && k < 7; ++k)
+        const char* names[] = {"picture", "video", "stream", "author", "verify", "image"};
+        for (qsizetype k = 0; k < result.stepSeconds.size() && k < 6; ++k)
             out << "step " << names[k] << ' ' << result.stepSeconds.at(k) << '\n';
         out << "peak_kb_start " << before << '\n';
         out << "peak_kb_growth " << (peakKilobytes() - before) << '\n';

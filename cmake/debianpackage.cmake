@@ -23,7 +23,7 @@ The interface is in Japanese.")
 # recommended: without one, authoring says which is missing and everything else works.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The toolkit's own Japanese texts (standard dialogs and buttons) come with qt6-translations-l10n.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "ffmpeg, mjpegtools, dvdauthor, genisoimage, xorriso, qt6-translations-l10n")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "ffmpeg, dvdauthor, genisoimage, xorriso, qt6-translations-l10n")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 include(CPack)

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the fuzzers (clang, libFuzzer, AddressSanitizer, UndefinedBehaviorSanitizer) and runs each for a
 # fixed time: the WAV inspection, the seconds arithmetic against its big-integer reference, the conversion,
-# the cue sheet parser, the read-back of a finished disc (IFO and VOB packs) and of its ISO image's tree.
+# the cue sheet parser, the read-back of a finished disc (IFO and VOB packs), the audit of its program
+# stream and the read-back of its ISO image's tree.
 # Usage: tools/fuzz.sh [seconds]
 #   seconds: how long each target runs; without it each runs its own time from the table below.
 # Prints one line "fuzz <target>: passed" or "fuzz <target>: failed" per target and fails when any failed.
@@ -14,14 +15,14 @@ build=build-fuzz
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++-14 \
     -DTREMVALE_BUILD_TESTS=OFF -DTREMVALE_FUZZ=ON -DTREMVALE_SANITIZE=ON -DTREMVALE_WERROR=ON >/dev/null
 cmake --build "$build" -j"$(nproc)" --target fuzz_wavinspection fuzz_secondsarithmetic fuzz_seeds \
-    fuzz_convertfile fuzz_convertseeds fuzz_cuesheet fuzz_discreader fuzz_discseeds fuzz_isoimage
+    fuzz_convertfile fuzz_convertseeds fuzz_cuesheet fuzz_discreader fuzz_discseeds fuzz_streamaudit fuzz_isoimage
 
 corpus="$build/corpus"
-rm -rf "$corpus" && mkdir -p "$corpus/wav" "$corpus/arithmetic" "$corpus/convert" "$corpus/cue" "$corpus/disc" "$corpus/iso"
+rm -rf "$corpus" && mkdir -p "$corpus/wav" "$corpus/arithmetic" "$corpus/convert" "$corpus/cue" "$corpus/disc" "$corpus/stream" "$corpus/iso"
 "$build/tests/fuzz/fuzz_seeds" "$corpus/wav"
 "$build/tests/fuzz/fuzz_convertseeds" "$corpus/convert"
 cp tests/fuzz/cue/seeds/* "$corpus/cue/"
-"$build/tests/fuzz/fuzz_discseeds" "$corpus/disc"
+"$build/tests/fuzz/fuzz_discseeds" "$corpus/disc" "$corpus/stream"
 # An image of a small disc folder from the volume descriptor to the last directory (sectors 16-25).
 iso_dir="$build/iso-seed"
 rm -rf "$iso_dir" && mkdir -p "$iso_dir/dvd/VIDEO_TS" "$iso_dir/dvd/AUDIO_TS"
@@ -68,6 +69,8 @@ lane_others() {
     fuzz fuzz_cuesheet 120 cue -timeout=1 -max_len=4096 -dict=tests/fuzz/cue/cue.dict || failed=1
     # A title set IFO of a few chapters is some kilobytes; a pack is 2048 bytes.
     fuzz fuzz_discreader 60 disc -timeout=1 -max_len=8192 || failed=1
+    # The audit of a title: three cell sectors, then packs; the seed title is some thirty packs.
+    fuzz fuzz_streamaudit 60 stream -timeout=1 -max_len=262144 || failed=1
     # The ISO image's tree: ten sectors hold the seed's descriptor and directories. A minute, as the disc's.
     fuzz fuzz_isoimage 60 iso -timeout=1 -max_len=24576 || failed=1
     return "$failed"

@@ -13,9 +13,9 @@ packages+=(libflac-dev)
 # The Debian package (tools/package.sh): CPack finds the programs with file and hands them to
 # dpkg-shlibdeps (dpkg-dev) for the library dependencies.
 packages+=(dpkg-dev file)
-# Making the disc: the still video (ffmpeg), the multiplex (mplex of mjpegtools), the DVD-Video structure
-# (dvdauthor) and the ISO image (genisoimage); lsdvd and mpv read the discs back in the tests.
-packages+=(ffmpeg mjpegtools dvdauthor genisoimage lsdvd mpv)
+# Making the disc: the still picture's one GOP (ffmpeg), the DVD-Video structure (dvdauthor) and the ISO
+# image (genisoimage); lsdvd and mpv read the discs back in the tests. The program stream is our own.
+packages+=(ffmpeg dvdauthor genisoimage lsdvd mpv)
 # Burning the image to a disc, and its pseudo-drive in the tests.
 packages+=(xorriso)
 # The toolkit's own Japanese texts: standard dialogs and buttons under a Japanese locale.

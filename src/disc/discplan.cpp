@@ -46,6 +46,12 @@ double DiscPlan::frameSeconds(qint64 k) const
     return double(k) * double(video.fpsDen) / double(video.fpsNum);
 }
 
+qint64 DiscPlan::chapterFrames(qsizetype k) const
+{
+    const qint64 end = k + 1 < tracks.size() ? tracks.at(k + 1).chapterFrame : videoFrames;
+    return end - tracks.at(k).chapterFrame;
+}
+
 DiscPlan makePlan(const DiscFormat& format, const QList<PlannedTrack>& tracks, VideoSystem system)
 {
     const VideoFacts video = videoFacts(system);

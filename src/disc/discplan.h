@@ -54,6 +54,9 @@ struct DiscPlan
     qint64 lpcmBytes() const { return paddedFrames * format.frameBytes(); }
     // Seconds of the video frame k, as the authoring program takes chapter times.
     double frameSeconds(qint64 k) const;
+    // Video frames of chapter k, from its chapter frame to the next one (or the end of the video): also
+    // its cell time, which the authoring program writes in whole frames (NTSC in "seconds" of 30 frames).
+    qint64 chapterFrames(qsizetype k) const;
 };
 
 // The plan from the tracks' formats and lengths alone. Chapter k starts at the last video frame at or

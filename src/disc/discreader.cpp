@@ -129,6 +129,7 @@ IfoSummary readVtsIfo(QByteArrayView bytes)
     for (int k = 0; k < cells; ++k) {
         const qint64 entry = cellTable + k * CellEntryBytes;
         IfoCell cell = cellTime(b, entry + 4);
+        cell.firstSector = b.u32(entry + 8);
         const int category = b.u8(entry);
         cell.seamless = (category & 0x08) != 0;
         cell.stcDiscontinuity = (category & 0x02) != 0;
@@ -137,49 +138,104 @@ IfoSummary readVtsIfo(QByteArrayView bytes)
     return ifo;
 }
 
-QString lpcmPayloads(QByteArrayView pack, const std::function<void(const LpcmPacket&)>& sink)
+namespace {
+
+qint64 stamp(const Bytes& b, qint64 p)
 {
+    return (qint64((b.u8(p) >> 1) & 7) << 30) | (qint64(b.u8(p + 1)) << 22) | (qint64(b.u8(p + 2) >> 1) << 15) |
+           (qint64(b.u8(p + 3)) << 7) | (b.u8(p + 4) >> 1);
+}
+
+} // namespace
+
+QString readPack(QByteArrayView pack, PackSummary* summary)
+{
+    *summary = PackSummary();
     const Bytes b(pack);
     if (pack.size() != Sector || b.u32(0) != 0x000001BA)
         return QStringLiteral(u"a pack without a pack header");
     if ((b.u8(4) >> 6) != 1)
         return QStringLiteral(u"not an MPEG-2 pack");
-    qint64 at = 14 + (b.u8(13) & 7);
+    const qint64 base = (qint64((b.u8(4) >> 3) & 7) << 30) | (qint64(b.u8(4) & 3) << 28) | (qint64(b.u8(5)) << 20) |
+                        (qint64(b.u8(6) >> 3) << 15) | (qint64(b.u8(6) & 3) << 13) | (qint64(b.u8(7)) << 5) |
+                        (b.u8(8) >> 3);
+    const qint64 extension = (qint64(b.u8(8) & 3) << 7) | (b.u8(9) >> 1);
+    summary->scr = base * DvdDisc::SystemTicksPerClockTick + extension;
+    summary->muxRate = int(((qint64(b.u8(10)) << 16) | (b.u8(11) << 8) | b.u8(12)) >> 2);
+    QList<int> ids;
+    qint64 at = DvdDisc::PackHeaderBytes + (b.u8(13) & 7);
     while (b.has(at, 4)) {
         if (b.u16(at) != 0 || b.u8(at + 2) != 1)
             return QStringLiteral(u"no start code where a packet should begin");
         const int id = b.u8(at + 3);
         if (id == 0xB9) // program end
             break;
-        if (id < 0xBB || !b.has(at, 6))
+        if (id < DvdDisc::SystemHeaderId || !b.has(at, 6))
             return QStringLiteral(u"an unexpected start code");
         const qint64 end = at + 6 + b.u16(at + 4);
         if (end > Sector)
             return QStringLiteral(u"a packet running past its pack");
-        if (id == 0xBD) {
-            // Private stream 1: the PES header, the substream number, then the LPCM header.
-            if (!b.has(at + 9, 0) || end < at + 9)
-                return QStringLiteral(u"a private packet without its header");
-            const qint64 substream = at + 9 + b.u8(at + 8);
-            if (substream >= end)
-                return QStringLiteral(u"a private packet without a substream");
-            if (b.u8(substream) == DvdDisc::LpcmSubstream) {
-                const qint64 payload = substream + 1 + DvdDisc::LpcmHeaderBytes;
-                if (payload > end)
-                    return QStringLiteral(u"an LPCM packet without its header");
-                LpcmPacket packet;
-                packet.payload = pack.sliced(payload, end - payload);
-                packet.firstUnitPointer = b.u16(substream + 2);
-                // A PTS when the flags say so and the header has room for its five bytes.
-                if ((b.u8(at + 7) & 0x80) != 0 && b.u8(at + 8) >= 5) {
-                    const qint64 p = at + 9;
-                    packet.pts = (qint64((b.u8(p) >> 1) & 7) << 30) | (qint64(b.u8(p + 1)) << 22) |
-                                 (qint64(b.u8(p + 2) >> 1) << 15) | (qint64(b.u8(p + 3)) << 7) | (b.u8(p + 4) >> 1);
-                }
-                sink(packet);
-            }
+        ids.append(id);
+        const bool pes = id == DvdDisc::PrivateStream1Id || id >= 0xC0;
+        if (pes) {
+            const bool isPrivate = id == DvdDisc::PrivateStream1Id;
+            if (end < at + 9)
+                return isPrivate ? QStringLiteral(u"a private packet without its header")
+                                 : QStringLiteral(u"a packet without its header");
+            const int headerBytes = b.u8(at + 8);
+            const qint64 data = at + 9 + headerBytes;
+            if (data > end || (isPrivate && data == end))
+                return isPrivate ? QStringLiteral(u"a private packet without a substream")
+                                 : QStringLiteral(u"a packet header running past its packet");
+            PesPacket packet;
+            packet.streamId = id;
+            const int flags = b.u8(at + 7);
+            // A stamp when the flags say so and the header has room for its five bytes.
+            if ((flags & 0x80) != 0 && headerBytes >= 5)
+                packet.pts = stamp(b, at + 9);
+            if ((flags & 0xC0) == 0xC0 && headerBytes >= 10)
+                packet.dts = stamp(b, at + 14);
+            packet.data = pack.sliced(data, end - data);
+            summary->packets.append(packet);
         }
         at = end;
+    }
+    summary->navigation = ids.size() >= 3 && ids.at(0) == DvdDisc::SystemHeaderId &&
+                          ids.at(1) == DvdDisc::PrivateStream2Id && ids.at(2) == DvdDisc::PrivateStream2Id;
+    return {};
+}
+
+bool lpcmPacket(const PesPacket& packet, LpcmPacket* lpcm, QString* problem)
+{
+    if (packet.streamId != DvdDisc::PrivateStream1Id || packet.data.isEmpty() ||
+        quint8(packet.data.at(0)) != DvdDisc::LpcmSubstream)
+        return false;
+    const qint64 header = 1 + DvdDisc::LpcmHeaderBytes;
+    if (packet.data.size() < header) {
+        *problem = QStringLiteral(u"an LPCM packet without its header");
+        return false;
+    }
+    const Bytes b(packet.data);
+    lpcm->payload = packet.data.sliced(header);
+    lpcm->pts = packet.pts;
+    lpcm->units = b.u8(1);
+    lpcm->firstUnitPointer = b.u16(2);
+    return true;
+}
+
+QString lpcmPayloads(QByteArrayView pack, const std::function<void(const LpcmPacket&)>& sink)
+{
+    PackSummary summary;
+    const QString problem = readPack(pack, &summary);
+    if (!problem.isEmpty())
+        return problem;
+    for (const PesPacket& packet : std::as_const(summary.packets)) {
+        LpcmPacket lpcm;
+        QString malformed;
+        if (lpcmPacket(packet, &lpcm, &malformed))
+            sink(lpcm);
+        else if (!malformed.isEmpty())
+            return malformed;
     }
     return {};
 }

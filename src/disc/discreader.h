@@ -14,8 +14,9 @@ struct IfoCell
 {
     bool seamless = false;
     bool stcDiscontinuity = false;
-    qint64 frames = 0; // playback time in video frames
-    int fps = 0;       // 25 or 30 as the time's rate bits say, 0 when they name neither
+    qint64 frames = 0;      // playback time in video frames
+    qint64 firstSector = 0; // of its first VOBU, counted from the start of the title's VOBs
+    int fps = 0;            // 25 or 30 as the time's rate bits say, 0 when they name neither
 };
 
 struct IfoSummary
@@ -37,6 +38,27 @@ struct IfoSummary
 // The video title set information (VTS_01_0.IFO) of a disc with one title.
 IfoSummary readVtsIfo(QByteArrayView bytes);
 
+// One packet of a program stream pack: its stream, its time stamps and the bytes after its PES header
+// (for private stream 1 from the substream number on).
+struct PesPacket
+{
+    int streamId = 0;
+    std::optional<qint64> pts; // 90 kHz
+    std::optional<qint64> dts;
+    QByteArrayView data;
+};
+
+struct PackSummary
+{
+    qint64 scr = 0;           // 27 MHz
+    int muxRate = 0;          // units of 50 bytes a second
+    bool navigation = false;  // a system header, then the presentation control and search information
+    QList<PesPacket> packets; // video, audio and private stream 1, in order
+};
+
+// One 2048-byte pack of a VOB: its clock and its packets. Returns an empty text, or what is malformed.
+QString readPack(QByteArrayView pack, PackSummary* summary);
+
 // One packet of the LPCM substream 0xA0.
 struct LpcmPacket
 {
@@ -44,7 +66,12 @@ struct LpcmPacket
     std::optional<qint64> pts; // the presentation time of the first audio unit starting in the packet
     // Where that unit starts: its byte in the payload is firstUnitPointer - LpcmPointerBase.
     int firstUnitPointer = 0;
+    int units = 0; // audio units starting in the packet
 };
+
+// The LPCM packet in a private stream 1 packet: false when it is another substream; problem says what is
+// malformed.
+bool lpcmPacket(const PesPacket& packet, LpcmPacket* lpcm, QString* problem);
 
 // One 2048-byte pack of a VOB: hands each packet of the LPCM substream 0xA0 to sink in order.
 // Returns an empty text, or what is malformed in the pack.

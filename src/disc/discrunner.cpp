@@ -3,7 +3,7 @@
 #include "disctools.h"
 #include "discverify.h"
 #include "isoimage.h"
-#include "lpcmstream.h"
+#include "streamaudit.h"
 #include "texts.h"
 #include "workfolder.h"
 
@@ -23,9 +23,6 @@
 #include <array>
 
 namespace {
-
-// Shares of the whole run, from the times measured per minute of audio.
-constexpr std::array<double, 8> StepStarts = {0.00, 0.08, 0.10, 0.45, 0.55, 0.75, 0.87, 1.00};
 
 // What the kernel takes in one path and in one name. A run that would make a longer one is refused
 // before it starts: the programs would fail half-way, and a folder holding such a path cannot even be
@@ -100,28 +97,33 @@ bool copyRegularFile(const QString& from, const QString& to)
     }
 }
 
-QString writeAudio(const DiscPlan& plan, const QString& path, std::stop_token stop,
-                   const std::function<void(double)>& progress)
+// The title's program stream into a new file at path.
+QString writeTitle(const DiscPlan& plan, const GopTemplate& still, const StreamSchedule& schedule, const QString& path,
+                   std::stop_token stop, const std::function<void(double)>& progress)
 {
     QFile out(path);
     if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly))
         return DiscTexts::WriteFailed.arg(native(path));
-    LpcmStream stream(plan);
-    for (QByteArray block = stream.next(); !block.isEmpty(); block = stream.next()) {
-        if (stop.stop_requested())
-            return {};
-        if (out.write(block) != block.size())
-            return DiscTexts::WriteFailed.arg(native(path));
-        progress(double(stream.position()) / double(stream.size()));
-    }
-    if (stream.failed())
-        return DiscTexts::TrackChanged.arg(stream.error());
+    const QString problem = writeProgramStream(plan, still, schedule, out, [&](double fraction) {
+        progress(fraction);
+        return !stop.stop_requested();
+    });
+    if (!problem.isEmpty())
+        return stop.stop_requested() ? QString() : problem;
     if (!out.flush())
         return DiscTexts::WriteFailed.arg(native(path));
     return {};
 }
 
 } // namespace
+
+// Shares of the whole run from the times measured per minute of audio; the picture and the template are
+// told as making the video, the stream as writing the audio.
+const DiscRunner::StepRow DiscRunner::Steps[StepCount] = {
+    {0.00, &DiscTexts::StepVideo, &DiscRunner::makePicture}, {0.02, &DiscTexts::StepVideo, &DiscRunner::makeTemplate},
+    {0.10, &DiscTexts::StepAudio, &DiscRunner::writeStream}, {0.45, &DiscTexts::StepAuthor, &DiscRunner::author},
+    {0.70, &DiscTexts::StepVerify, &DiscRunner::verify},     {0.88, &DiscTexts::StepImage, &DiscRunner::makeImage},
+};
 
 QString freeOutputFolder(const QString& folder, bool withIso)
 {
@@ -164,6 +166,9 @@ void DiscRunner::start(const DiscJob& job)
     m_madeParents.clear();
     m_finalFolder.clear();
     m_reported = -1;
+    m_kbitsTried = 0;
+    m_still.reset();
+    m_schedule.reset();
     m_running = true;
     ++m_generation;
     const QString refusal = prepare();
@@ -171,14 +176,18 @@ void DiscRunner::start(const DiscJob& job)
         finish(DiscResult::Outcome::Refused, refusal);
         return;
     }
-    enterStep(Audio);
-    const DiscPlan plan = *m_plan;
-    const QString audio = workPath(DiscTools::Audio);
-    runWork(
-        [plan, audio](std::stop_token stop, const std::function<void(double)>& progress) {
-            return writeAudio(plan, audio, stop, progress);
-        },
-        [this] { makePicture(); });
+    runStep(Picture);
+}
+
+void DiscRunner::runStep(Step step)
+{
+    enterStep(step);
+    (this->*Steps[step].run)();
+}
+
+void DiscRunner::nextStep()
+{
+    runStep(Step(m_step + 1));
 }
 
 // Everything that can be known before a byte is written; on a refusal nothing exists that did not before.
@@ -190,7 +199,7 @@ QString DiscRunner::prepare()
     m_plan = planned.plan;
     m_result.chapters = int(m_plan->tracks.size());
 
-    QList<DiscTool> tools{DiscTools::Ffmpeg, DiscTools::Mplex, DiscTools::Dvdauthor};
+    QList<DiscTool> tools{DiscTools::Ffmpeg, DiscTools::Dvdauthor};
     if (m_job.makeIso)
         tools.append(DiscTools::Genisoimage);
     for (const DiscTool& tool : std::as_const(tools)) {
@@ -245,14 +254,9 @@ QString DiscRunner::prepare()
 
 void DiscRunner::enterStep(Step step)
 {
-    // What the user is told of each step: the picture and the multiplex are part of making the video and
-    // the disc, the image's read-back is said when it starts.
-    static const std::array<QString, StepCount> texts{
-        DiscTexts::StepAudio,  DiscTexts::StepVideo,  DiscTexts::StepVideo, DiscTexts::StepAuthor,
-        DiscTexts::StepAuthor, DiscTexts::StepVerify, DiscTexts::StepImage};
     const bool announced = step != Image || m_job.makeIso;
-    if (announced && (!m_stepTimer.isValid() || texts[step] != texts[m_step]))
-        emit stepStarted(texts[step]);
+    if (announced && (!m_stepTimer.isValid() || *Steps[step].text != *Steps[m_step].text))
+        emit stepStarted(*Steps[step].text);
     if (m_stepTimer.isValid())
         m_result.stepSeconds[m_step] = double(m_stepTimer.nsecsElapsed()) / 1e9;
     m_stepTimer.start();
@@ -262,8 +266,9 @@ void DiscRunner::enterStep(Step step)
 
 void DiscRunner::stepProgress(double fraction)
 {
-    const double whole =
-        StepStarts[m_step] + (StepStarts[m_step + 1] - StepStarts[m_step]) * std::clamp(fraction, 0.0, 1.0);
+    const double start = Steps[m_step].start;
+    const double end = m_step + 1 < StepCount ? Steps[m_step + 1].start : 1.0;
+    const double whole = start + (end - start) * std::clamp(fraction, 0.0, 1.0);
     // About a thousand reports a run at most.
     if (whole - m_reported >= 0.001 || whole == 1.0) {
         m_reported = whole;
@@ -271,8 +276,7 @@ void DiscRunner::stepProgress(double fraction)
     }
 }
 
-void DiscRunner::runTool(const DiscTool& tool, const QStringList& arguments, bool warningsFail,
-                         std::function<void(const QString& problem)> then)
+void DiscRunner::runTool(const ToolCall& call, std::function<void(const QString& problem)> then)
 {
     m_output.clear();
     m_process = new QProcess(this);
@@ -283,30 +287,17 @@ void DiscRunner::runTool(const DiscTool& tool, const QStringList& arguments, boo
     m_process->setProcessEnvironment(environment);
     m_process->setProcessChannelMode(QProcess::MergedChannels);
     const quint64 generation = m_generation;
+    const DiscTool tool = call.tool;
     const QString program = tool.program;
-    connect(m_process, &QProcess::readyReadStandardOutput, this, [this, generation] {
+    const bool warningsFail = call.warningsFail;
+    connect(m_process, &QProcess::readyReadStandardOutput, this, [this, generation, parse = call.progress] {
         if (generation != m_generation || !m_process)
             return;
         const QByteArray chunk = m_process->readAllStandardOutput();
         m_output += chunk;
-        // ffmpeg's "-progress" lines give the frame written; the authoring program's STAT lines the
-        // megabytes of VOB read.
-        static const QRegularExpression frame(QStringLiteral("frame=(\\d+)"));
-        static const QRegularExpression megabytes(QStringLiteral("at (\\d+)MB"));
-        const QString text = QString::fromLatin1(chunk);
-        QRegularExpressionMatch match;
-        if (m_step == Video) {
-            for (const QRegularExpressionMatch& m : frame.globalMatch(text))
-                match = m;
-            if (match.hasMatch())
-                stepProgress(match.captured(1).toDouble() / double(std::max<qint64>(1, m_plan->videoFrames)));
-        } else if (m_step == Author) {
-            for (const QRegularExpressionMatch& m : megabytes.globalMatch(text))
-                match = m;
-            if (match.hasMatch())
-                stepProgress(match.captured(1).toDouble() * 1048576.0 /
-                             double(estimatedDiscBytes(m_plan->lpcmBytes(), m_plan->videoFrames, m_plan->system)));
-        }
+        const double fraction = parse ? parse(QString::fromLatin1(chunk)) : -1;
+        if (fraction >= 0)
+            stepProgress(fraction);
     });
     connect(m_process, &QProcess::errorOccurred, this, [this, generation, tool](QProcess::ProcessError error) {
         if (generation != m_generation || error != QProcess::FailedToStart)
@@ -344,7 +335,7 @@ void DiscRunner::runTool(const DiscTool& tool, const QStringList& arguments, boo
                     then({});
                 }
             });
-    m_process->start(tool.program, arguments);
+    m_process->start(tool.program, call.arguments);
 }
 
 void DiscRunner::runWork(std::function<QString(std::stop_token, const std::function<void(double)>&)> work,
@@ -384,7 +375,6 @@ void DiscRunner::runWork(std::function<QString(std::stop_token, const std::funct
 
 void DiscRunner::makePicture()
 {
-    enterStep(Picture);
     const QString frame = workPath(DiscTools::StillFrame);
     // The picture goes to ffmpeg under a name of our own in the work folder, whatever the user's name or
     // folder holds ("%d", "file:"); ffmpeg tells the image format from the bytes.
@@ -404,62 +394,89 @@ void DiscRunner::makePicture()
             finish(DiscResult::Outcome::Failed, DiscTexts::WriteFailed.arg(native(frame)));
             return;
         }
-        makeVideo();
+        nextStep();
         return;
     }
     const QString shown = m_job.picturePath.isEmpty() ? picture : m_job.picturePath;
-    runTool(DiscTools::Ffmpeg, scaleArguments(DiscTools::Picture, m_job.system, DiscTools::StillFrame), false,
+    runTool(scaleCall(DiscTools::Picture, m_job.system, DiscTools::StillFrame),
             [this, frame, shown](const QString& problem) {
                 if (!problem.isEmpty() || QFileInfo(frame).size() != stillFrameBytes(m_job.system)) {
                     finish(DiscResult::Outcome::Failed, DiscTexts::PictureUnreadable.arg(native(shown)));
                     return;
                 }
-                makeVideo();
+                nextStep();
             });
 }
 
-void DiscRunner::makeVideo()
+// ffmpeg encodes the picture once, some GOPs long; the settled GOP is the template of every GOP of the
+// title. Where its I-frame is too large for the audio that goes before each chapter, the next lower rate
+// of the ladder is tried.
+void DiscRunner::makeTemplate()
 {
-    enterStep(Video);
+    const int kbits = TemplateKbits[m_kbitsTried++];
     const QString video = workPath(DiscTools::StillVideo);
-    QStringList arguments = encodeArguments(*m_plan, DiscTools::StillFrame, DiscTools::StillVideo);
-    arguments.insert(arguments.size() - 1, QStringLiteral("-progress"));
-    arguments.insert(arguments.size() - 1, QStringLiteral("pipe:1"));
-    runTool(DiscTools::Ffmpeg, arguments, false, [this, video](const QString& problem) {
-        if (!problem.isEmpty()) {
-            finish(DiscResult::Outcome::Failed, problem);
-            return;
-        }
-        QFile file(video);
-        if (!file.open(QIODevice::Append) || file.write(sequenceEndCode()) != sequenceEndCode().size()) {
-            finish(DiscResult::Outcome::Failed, DiscTexts::WriteFailed.arg(native(video)));
-            return;
-        }
-        file.close();
-        QFile::remove(workPath(DiscTools::StillFrame));
-        mux();
-    });
-}
-
-void DiscRunner::mux()
-{
-    enterStep(Mux);
-    runTool(DiscTools::Mplex, mplexArguments(*m_plan, DiscTools::StillVideo, DiscTools::Audio, DiscTools::Muxed), true,
-            [this](const QString& problem) {
+    runTool(templateCall(m_job.system, DiscTools::StillFrame, DiscTools::StillVideo, kbits),
+            [this, video, kbits](const QString& problem) {
                 if (!problem.isEmpty()) {
                     finish(DiscResult::Outcome::Failed, problem);
                     return;
                 }
-                // Consumed: keeping them would raise the peak of disk space by the audio's size.
-                QFile::remove(workPath(DiscTools::Audio));
-                QFile::remove(workPath(DiscTools::StillVideo));
-                author();
+                struct Made
+                {
+                    GopTemplate still;
+                    StreamSchedule schedule;
+                    QString problem;
+                };
+                auto made = std::make_shared<Made>();
+                const DiscPlan plan = *m_plan;
+                const int gop = videoFacts(plan.system).gop;
+                // The layout of every pack is known before a byte of the title is written.
+                runWork(
+                    [made, video, plan, gop](std::stop_token, const std::function<void(double)>&) {
+                        QFile file(video);
+                        if (!file.open(QIODevice::ReadOnly))
+                            return DiscTexts::WriteFailed.arg(native(video));
+                        made->still = takeGopTemplate(file.readAll(), gop, &made->problem);
+                        if (!made->problem.isEmpty())
+                            return DiscTexts::ToolFailed.arg(DiscTools::Ffmpeg.program, made->problem);
+                        made->schedule = scheduleProgramStream(plan, made->still);
+                        return QString();
+                    },
+                    [this, made, video, kbits] {
+                        QFile::remove(video);
+                        if (!made->schedule.problem.isEmpty()) {
+                            if (m_kbitsTried < int(std::size(TemplateKbits)))
+                                makeTemplate();
+                            else
+                                finish(DiscResult::Outcome::Failed, made->schedule.problem);
+                            return;
+                        }
+                        QFile::remove(workPath(DiscTools::StillFrame));
+                        m_result.stillKbits = kbits;
+                        m_still = std::make_shared<const GopTemplate>(std::move(made->still));
+                        m_schedule = std::make_shared<const StreamSchedule>(std::move(made->schedule));
+                        nextStep();
+                    });
             });
+}
+
+void DiscRunner::writeStream()
+{
+    const DiscPlan plan = *m_plan;
+    const QString vob = workPath(DiscTools::Muxed);
+    runWork(
+        [plan, vob, still = m_still, schedule = m_schedule](std::stop_token stop,
+                                                            const std::function<void(double)>& progress) {
+            return writeTitle(plan, *still, *schedule, vob, stop, progress);
+        },
+        [this] {
+            m_schedule.reset();
+            nextStep();
+        });
 }
 
 void DiscRunner::author()
 {
-    enterStep(Author);
     QFile project(workPath(DiscTools::Project));
     const QByteArray xml = authorXml(*m_plan, DiscTools::Muxed);
     if (!project.open(QIODevice::WriteOnly | QIODevice::NewOnly) || project.write(xml) != xml.size()) {
@@ -467,37 +484,42 @@ void DiscRunner::author()
         return;
     }
     project.close();
-    runTool(DiscTools::Dvdauthor, dvdauthorArguments(DiscTools::Project, DiscTools::DiscDir), true,
-            [this](const QString& problem) {
-                if (!problem.isEmpty()) {
-                    finish(DiscResult::Outcome::Failed, problem);
-                    return;
-                }
-                QFile::remove(workPath(DiscTools::Muxed));
-                QFile::remove(workPath(DiscTools::Project));
-                verify();
-            });
+    runTool(authorCall(*m_plan, DiscTools::Project, DiscTools::DiscDir), [this](const QString& problem) {
+        if (!problem.isEmpty()) {
+            finish(DiscResult::Outcome::Failed, problem);
+            return;
+        }
+        QFile::remove(workPath(DiscTools::Muxed));
+        QFile::remove(workPath(DiscTools::Project));
+        nextStep();
+    });
 }
 
+// The IFO and the audio bytes against the plan, then the program stream as a player meets it: the cells'
+// starts, the buffers and the clock.
 void DiscRunner::verify()
 {
-    enterStep(Verify);
     const DiscPlan plan = *m_plan;
     const QString videoTs = QDir(workPath(DiscTools::DiscDir)).filePath(QStringLiteral("VIDEO_TS"));
     runWork(
         [plan, videoTs](std::stop_token stop, const std::function<void(double)>& progress) {
-            const QString problem = verifyDisc(plan, videoTs, [&](double fraction) {
-                progress(fraction);
+            QString problem = verifyDisc(plan, videoTs, [&](double fraction) {
+                progress(fraction / 2);
                 return !stop.stop_requested();
             });
+            if (problem.isEmpty()) {
+                problem = auditTitle(plan, videoTs, [&](double fraction) {
+                    progress(0.5 + fraction / 2);
+                    return !stop.stop_requested();
+                });
+            }
             return problem.isEmpty() ? problem : DiscTexts::VerifyFailed.arg(problem);
         },
-        [this] { makeImage(); });
+        [this] { nextStep(); });
 }
 
 void DiscRunner::makeImage()
 {
-    enterStep(Image);
     const QString disc = workPath(DiscTools::DiscDir);
     // The authoring program makes AUDIO_TS itself; some versions do not.
     if (!QDir(disc).mkpath(QStringLiteral("AUDIO_TS"))) {
@@ -508,11 +530,9 @@ void DiscRunner::makeImage()
         moveIntoPlace();
         return;
     }
-    runTool(DiscTools::Genisoimage,
-            genisoimageArguments(
-                volumeLabel(m_job.discName.isEmpty() ? QFileInfo(m_finalFolder).fileName() : m_job.discName),
-                DiscTools::Iso, DiscTools::DiscDir),
-            false, [this, disc](const QString& problem) {
+    runTool(imageCall(volumeLabel(m_job.discName.isEmpty() ? QFileInfo(m_finalFolder).fileName() : m_job.discName),
+                      DiscTools::Iso, DiscTools::DiscDir),
+            [this, disc](const QString& problem) {
                 if (!problem.isEmpty()) {
                     finish(DiscResult::Outcome::Failed, problem);
                     return;
@@ -569,6 +589,8 @@ void DiscRunner::moveIntoPlace()
         m_result.iso = native(iso);
         text = DiscTexts::MadeWithIso.arg(text, m_result.iso);
     }
+    if (m_result.stillKbits != TemplateKbits[0])
+        text = DiscTexts::StillLowered.arg(text).arg(m_result.stillKbits);
     m_madeParents.clear();
     m_result.stepSeconds[m_step] = double(m_stepTimer.nsecsElapsed()) / 1e9;
     stepProgress(1.0);

@@ -3,6 +3,8 @@
 #pragma once
 
 #include "discplan.h"
+#include "programstream.h"
+#include "stillvideo.h"
 
 #include <QByteArray>
 #include <QElapsedTimer>
@@ -20,6 +22,7 @@
 
 class WorkFolder;
 struct DiscTool;
+struct ToolCall;
 
 struct DiscJob
 {
@@ -52,9 +55,12 @@ struct DiscResult
     QString folder; // the finished folder, native separators
     QString iso;    // the finished image, when one was made
     int chapters = 0;
-    // Seconds each step took, in the order audio, picture, video, mux, author, verify, image; for the
-    // benchmark, which weighs Tremvale's own byte work (audio and verify) against the whole.
+    // Seconds each step took, in the order picture, video, stream, author, verify, image; for the
+    // benchmark, which weighs Tremvale's own byte work (stream and verify) against the whole.
     QList<double> stepSeconds;
+    // The rate the still's template was encoded at (kbit/s): lower than the first tried when the first
+    // picture was too large for the audio that goes before each chapter.
+    int stillKbits = 0;
 };
 
 // The first of folder, "folder (2)", "folder (3)"... that is free, together with "<name>.iso" beside it
@@ -91,19 +97,27 @@ signals:
 private:
     enum Step
     {
-        Audio,
         Picture,
         Video,
-        Mux,
+        Stream,
         Author,
         Verify,
         Image,
         StepCount
     };
+    // The steps in the order they run: where each starts in the progress, what the user is told, what runs.
+    struct StepRow
+    {
+        double start;
+        const QString* text;
+        void (DiscRunner::*run)();
+    };
+    static const StepRow Steps[StepCount];
 
     QString prepare();
-    void runTool(const DiscTool& tool, const QStringList& arguments, bool warningsFail,
-                 std::function<void(const QString& problem)> then);
+    void runStep(Step step);
+    void nextStep();
+    void runTool(const ToolCall& call, std::function<void(const QString& problem)> then);
     void runWork(std::function<QString(std::stop_token, const std::function<void(double)>&)> work,
                  std::function<void()> then);
     void enterStep(Step step);
@@ -113,8 +127,8 @@ private:
     QString workPath(const QString& name) const;
 
     void makePicture();
-    void makeVideo();
-    void mux();
+    void makeTemplate();
+    void writeStream();
     void author();
     void verify();
     void makeImage();
@@ -125,7 +139,10 @@ private:
     DiscResult m_result;
     bool m_running = false;
     quint64 m_generation = 0; // reports of an earlier run are dropped
-    Step m_step = Audio;
+    Step m_step = Picture;
+    int m_kbitsTried = 0; // rates of the template's ladder tried so far
+    std::shared_ptr<const GopTemplate> m_still;
+    std::shared_ptr<const StreamSchedule> m_schedule;
     QElapsedTimer m_stepTimer;
     double m_reported = -1;
     std::unique_ptr<WorkFolder> m_work;

@@ -87,6 +87,51 @@ QStringList encodeArguments(const DiscPlan& plan, const QString& frame, const QS
     return args;
 }
 
+QStringList templateArguments(VideoSystem system, const QString& frame, const QString& video, int gops, int kbits)
+{
+    const VideoFacts facts = videoFacts(system);
+    return {QStringLiteral("-nostdin"),
+            QStringLiteral("-hide_banner"),
+            QStringLiteral("-loglevel"),
+            QStringLiteral("error"),
+            QStringLiteral("-loop"),
+            QStringLiteral("1"),
+            QStringLiteral("-f"),
+            QStringLiteral("image2"),
+            QStringLiteral("-framerate"),
+            frameRate(system),
+            QStringLiteral("-video_size"),
+            framesize(system),
+            QStringLiteral("-pixel_format"),
+            QStringLiteral("yuv420p"),
+            QStringLiteral("-c:v"),
+            QStringLiteral("rawvideo"),
+            QStringLiteral("-i"),
+            frame,
+            QStringLiteral("-frames:v"),
+            QString::number(qint64(gops) * facts.gop),
+            QStringLiteral("-target"),
+            QStringLiteral("%1-dvd").arg(QLatin1StringView(facts.name)),
+            QStringLiteral("-aspect"),
+            QStringLiteral("4:3"),
+            QStringLiteral("-b:v"),
+            QStringLiteral("%1k").arg(kbits),
+            QStringLiteral("-maxrate:v"),
+            QStringLiteral("1500k"),
+            QStringLiteral("-g"),
+            QString::number(facts.gop),
+            QStringLiteral("-bf"),
+            QStringLiteral("0"),
+            QStringLiteral("-flags"),
+            QStringLiteral("+cgop"),
+            QStringLiteral("-sc_threshold"),
+            QStringLiteral("1000000000"),
+            QStringLiteral("-an"),
+            QStringLiteral("-f"),
+            QStringLiteral("mpeg2video"),
+            video};
+}
+
 QStringList mplexArguments(const DiscPlan& plan, const QString& video, const QString& audio, const QString& vob)
 {
     return {QStringLiteral("-v"),
@@ -99,6 +144,53 @@ QStringList mplexArguments(const DiscPlan& plan, const QString& video, const QSt
             vob,
             video,
             audio};
+}
+
+namespace {
+
+// The last number a program printed after the given text ("frame=120", "at 12MB"), or -1.
+double lastNumberAfter(const QString& output, const QRegularExpression& pattern)
+{
+    double found = -1;
+    for (const QRegularExpressionMatch& m : pattern.globalMatch(output))
+        found = m.captured(1).toDouble();
+    return found;
+}
+
+} // namespace
+
+ToolCall scaleCall(const QString& picture, VideoSystem system, const QString& frame)
+{
+    return {DiscTools::Ffmpeg, scaleArguments(picture, system, frame), false, {}};
+}
+
+ToolCall templateCall(VideoSystem system, const QString& frame, const QString& video, int kbits)
+{
+    QStringList arguments = templateArguments(system, frame, video, TemplateGops, kbits);
+    arguments.insert(arguments.size() - 1, QStringLiteral("-progress"));
+    arguments.insert(arguments.size() - 1, QStringLiteral("pipe:1"));
+    const double frames = double(TemplateGops) * videoFacts(system).gop;
+    return {DiscTools::Ffmpeg, arguments, false, [frames](const QString& output) {
+                static const QRegularExpression framePattern(QStringLiteral("frame=(\\d+)"));
+                const double written = lastNumberAfter(output, framePattern);
+                return written < 0 ? -1 : written / frames;
+            }};
+}
+
+ToolCall authorCall(const DiscPlan& plan, const QString& project, const QString& outputDir)
+{
+    // Its STAT lines tell the megabytes of VOB read.
+    const double bytes = double(estimatedDiscBytes(plan.lpcmBytes(), plan.videoFrames, plan.system));
+    return {DiscTools::Dvdauthor, dvdauthorArguments(project, outputDir), true, [bytes](const QString& output) {
+                static const QRegularExpression megabytes(QStringLiteral("at (\\d+)MB"));
+                const double read = lastNumberAfter(output, megabytes);
+                return read < 0 ? -1 : read * 1048576.0 / bytes;
+            }};
+}
+
+ToolCall imageCall(const QString& label, const QString& iso, const QString& discDir)
+{
+    return {DiscTools::Genisoimage, genisoimageArguments(label, iso, discDir), false, {}};
 }
 
 QStringList dvdauthorArguments(const QString& project, const QString& outputDir)

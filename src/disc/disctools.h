@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 // A program and the Debian package that installs it, named to the user when the program is missing.
 struct DiscTool
 {
@@ -32,6 +34,26 @@ inline const QString DiscDir = QStringLiteral("dvd");
 inline const QString Iso = QStringLiteral("disc.iso");
 } // namespace DiscTools
 
+// One outside program as a step of the run calls it: the program, its arguments, whether a warning fails
+// it, and how far its latest output says it got (a fraction of its work, or negative when it says nothing).
+struct ToolCall
+{
+    DiscTool tool;
+    QStringList arguments;
+    bool warningsFail = false;
+    std::function<double(const QString& output)> progress;
+};
+
+// GOPs the still's template is taken from, and the rates tried in turn: the first whose I-frame leaves room
+// in the player's audio buffer for the audio that must go before each chapter is used.
+inline constexpr int TemplateGops = 40;
+inline constexpr int TemplateKbits[] = {300, 200, 130, 80};
+
+ToolCall scaleCall(const QString& picture, VideoSystem system, const QString& frame);
+ToolCall templateCall(VideoSystem system, const QString& frame, const QString& video, int kbits);
+ToolCall authorCall(const DiscPlan& plan, const QString& project, const QString& outputDir);
+ToolCall imageCall(const QString& label, const QString& iso, const QString& discDir);
+
 // Bytes of one 4:2:0 frame of the system's DVD picture.
 qint64 stillFrameBytes(VideoSystem system);
 // A black frame, for a disc without a picture.
@@ -41,8 +63,12 @@ QByteArray sequenceEndCode();
 
 // Fits a picture into 4:3 with black bars and writes it as one raw DVD-sized frame.
 QStringList scaleArguments(const QString& picture, VideoSystem system, const QString& frame);
-// Loops the frame into the still video, with an I-frame forced on every chapter frame after the first.
+// The benchmark's yardstick, the chain before the program stream was ours: the frame looped into the still
+// video with an I-frame forced on every chapter frame after the first, and mplex's multiplex.
 QStringList encodeArguments(const DiscPlan& plan, const QString& frame, const QString& video);
+// Encodes the frame into gops GOPs of the system's length at kbits kbit/s, I- and P-frames only, closed, with
+// no forced key frame: the still video's template is taken from the last of them.
+QStringList templateArguments(VideoSystem system, const QString& frame, const QString& video, int gops, int kbits);
 QStringList mplexArguments(const DiscPlan& plan, const QString& video, const QString& audio, const QString& vob);
 QStringList dvdauthorArguments(const QString& project, const QString& outputDir);
 QStringList genisoimageArguments(const QString& label, const QString& iso, const QString& discDir);

@@ -33,11 +33,9 @@ QString ifoDifference(const IfoSummary& ifo, const DiscPlan& plan)
         const IfoCell& cell = ifo.cells.at(k);
         if (k > 0 && !cell.seamless)
             return QStringLiteral(u"シームレス再生の指定");
-        const qint64 end = k + 1 < tracks ? plan.tracks.at(k + 1).chapterFrame : plan.videoFrames;
-        // The authoring program writes NTSC cell times from the 90 kHz clock counted in 30 frames a
-        // second, which can come out a frame off the 29.97 frames planned; PAL times are exact.
-        const qint64 slack = plan.system == VideoSystem::Ntsc ? 1 : 0;
-        if (cell.fps != fps || qAbs(cell.frames - (end - plan.tracks.at(k).chapterFrame)) > slack)
+        // The authoring program counts an NTSC cell's 90 kHz length in seconds of 90,090 ticks, 30 frames
+        // each, rounded to the nearest frame: the planned frames exactly, as in PAL.
+        if (cell.fps != fps || cell.frames != plan.chapterFrames(k))
             return QStringLiteral(u"セルの再生時間");
     }
     return {};
@@ -107,7 +105,28 @@ QString verifyDisc(const DiscPlan& plan, const QString& videoTs, const std::func
         }
     };
 
+    const QString problem = readTitlePacks(
+        videoTs,
+        [&](const QString& vob, QByteArrayView pack) {
+            const QString malformed = lpcmPayloads(pack, sink);
+            return malformed.isEmpty() ? mismatch : DiscTexts::VobUnreadable.arg(vob, malformed);
+        },
+        [&](qint64) {
+            return !progress || progress(double(compared) / double(std::max<qint64>(1, plan.lpcmBytes())));
+        });
+    if (!problem.isEmpty())
+        return problem;
+    if (compared != plan.lpcmBytes())
+        return DiscTexts::AudioShort.arg(compared).arg(plan.lpcmBytes());
+    return {};
+}
+
+QString readTitlePacks(const QString& videoTs, const std::function<QString(const QString&, QByteArrayView)>& pack,
+                       const std::function<bool(qint64)>& progress)
+{
+    const QDir dir(videoTs);
     constexpr qint64 PacksPerRead = 512;
+    qint64 packs = 0;
     for (int vob = 1; vob <= DvdDisc::MaxTitleVobs; ++vob) {
         const QString name = QStringLiteral("VTS_01_%1.VOB").arg(vob);
         QFile file(dir.filePath(name));
@@ -123,17 +142,14 @@ QString verifyDisc(const DiscPlan& plan, const QString& videoTs, const std::func
             if (block.isEmpty() || block.size() % DvdDisc::SectorBytes != 0)
                 return DiscTexts::VobUnreadable.arg(name, file.errorString());
             for (qsizetype at = 0; at < block.size(); at += DvdDisc::SectorBytes) {
-                const QString problem = lpcmPayloads(QByteArrayView(block).sliced(at, DvdDisc::SectorBytes), sink);
-                if (!problem.isEmpty())
-                    return DiscTexts::VobUnreadable.arg(name, problem);
-                if (!mismatch.isEmpty())
-                    return mismatch;
+                const QString fault = pack(name, QByteArrayView(block).sliced(at, DvdDisc::SectorBytes));
+                if (!fault.isEmpty())
+                    return fault;
+                ++packs;
             }
-            if (progress && !progress(double(compared) / double(std::max<qint64>(1, plan.lpcmBytes()))))
+            if (progress && !progress(packs))
                 return DiscTexts::Cancelled;
         }
     }
-    if (compared != plan.lpcmBytes())
-        return DiscTexts::AudioShort.arg(compared).arg(plan.lpcmBytes());
     return {};
 }

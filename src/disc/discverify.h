@@ -3,6 +3,7 @@
 
 #include "discplan.h"
 
+#include <QByteArrayView>
 #include <QString>
 
 #include <functional>
@@ -13,3 +14,9 @@
 // for byte. Returns the first difference as the user reads it after DiscTexts::VerifyFailed, or an empty text.
 // progress gets the fraction read and answers false to stop (the result is then meaningless).
 QString verifyDisc(const DiscPlan& plan, const QString& videoTs, const std::function<bool(double)>& progress = {});
+
+// Hands every 2048-byte pack of VTS_01_1.VOB, VTS_01_2.VOB... in videoTs to pack with its file's name, in order, until
+// pack answers a fault; progress gets the packs read so far and answers false to stop. Returns the fault, a file that
+// cannot be read, DiscTexts::Cancelled, or an empty text.
+QString readTitlePacks(const QString& videoTs, const std::function<QString(const QString&, QByteArrayView)>& pack,
+                       const std::function<bool(qint64)>& progress);

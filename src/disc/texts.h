@@ -42,12 +42,17 @@ inline const QString ToolCrashed = QStringLiteral(u"%1 が異常終了しまし�
 inline const QString ToolExitCode = QStringLiteral(u"%1 が終了コード %2 で終了しました。");
 inline const QString WriteFailed = QStringLiteral(u"%1 に書き込めません。");
 inline const QString VerifyFailed = QStringLiteral(u"作成したディスクの検証で不一致が見つかりました: %1");
+inline const QString StillTooLarge = QStringLiteral(
+    u"静止画の最初のフレーム(%1バイト)が大きすぎて、チャプターの前の音声と一緒にプレーヤーのバッファーに入りません。");
 inline const QString IsoVerifyFailed = QStringLiteral(u"作成したISOイメージの検証で不一致が見つかりました: %1");
 inline const QString Cancelled = QStringLiteral(u"中止しました。何も作成していません。");
 // The one line after a disc was made and read back.
 inline const QString Made = QStringLiteral(
     u"%1チャプター、合計 %2 のDVD-Videoを %3 に作成しました。音声は元のトラックとバイト単位で一致しています。");
 inline const QString MadeWithIso = QStringLiteral(u"%1 ISOイメージ: %2");
+// Added when the still picture had to be made smaller so that the audio before each chapter fits.
+inline const QString StillLowered =
+    QStringLiteral(u"%1 静止画は、各チャプターの前の音声がプレーヤーのバッファーに入るよう%2kbpsで作成しました。");
 
 // What the self-check found wrong, after VerifyFailed.
 inline const QString IfoUnreadable = QStringLiteral(u"VTS_01_0.IFO を読めません(%1)。");
@@ -59,6 +64,23 @@ inline const QString ClockMismatch =
 inline const QString AudioShort = QStringLiteral(u"音声データが%1バイトしかありません(計画は%2バイト)。");
 inline const QString TrackChangedDuringCheck = QStringLiteral(u"検証中に %1 を読めなくなりました。");
 inline const QString AudioLong = QStringLiteral(u"音声データが計画の%1バイトより長くなっています。");
+// What the read-back of the program stream found wrong, after VerifyFailed.
+inline const QString StreamPack = QStringLiteral(u"タイトルの%1番目のパックを読めません(%2)。");
+inline const QString StreamClock =
+    QStringLiteral(u"タイトルの%1番目のパックの時刻が前のパックより早いか、転送レートを超えています。");
+inline const QString StreamCellStart = QStringLiteral(
+    u"チャプター%1のセルがナビゲーションパックで始まっていないか、映像が計画のフレーム%2から始まっていません。");
+inline const QString StreamCellAudio = QStringLiteral(
+    u"チャプター%1の前に音声が%2バイトあります(計画は%3バイト)。チャプターがトラックの先頭から始まりません。");
+inline const QString StreamLate = QStringLiteral(u"タイトルの%1番目のパックが再生時刻に間に合いません。");
+inline const QString StreamOverflow =
+    QStringLiteral(u"タイトルの%1番目のパックでプレーヤーの%2バッファーがあふれます。");
+inline const QString StreamTiming =
+    QStringLiteral(u"タイトルの%1番目のパックの再生時刻が映像と音声の並びと合いません。");
+inline const QString StreamLength = QStringLiteral(
+    u"タイトルの映像が%1フレーム(計画は%2)、音声が%3バイト(計画は%4)、見つかったセルが%5(計画は%6)です。");
+inline const QString VideoBufferName = QStringLiteral(u"映像");
+inline const QString AudioBufferName = QStringLiteral(u"音声");
 
 // What the read-back of the ISO image found wrong, after IsoVerifyFailed.
 inline const QString IsoUnreadable = QStringLiteral(u"ISOイメージを読めません(%1)。");

@@ -172,6 +172,7 @@ private slots:
 
     void exactDisc_data();
     void exactDisc();
+    void largeStillIsMadeSmaller();
     void takenNamesGetANumber();
     void refusalsLeaveNothing_data();
     void refusalsLeaveNothing();
@@ -323,6 +324,32 @@ void TstDiscRunner::exactDisc()
     QVERIFY(played.startsWith(tracks.samples));
 }
 
+void TstDiscRunner::largeStillIsMadeSmaller()
+{
+    // At 24/96 and PAL the audio before a chapter waits in the player's buffer while the chapter's
+    // I-frame goes ahead of it: an encoder that spends 8 Mbit/s on the first rate tried makes an I-frame
+    // too large for it, and the run takes the next rate. Tracks 2 and 3 start in the last samples of a
+    // frame, where the most audio goes before the chapter.
+    const NoiseTracks tracks = writeNoiseTracks(m_dir->path(), 24, 96000, 2, {99839, 80639, 48001});
+    QVERIFY(writeScript(QDir(standInDir()).filePath(u"ffmpeg"_s),
+                        "for a; do shift; case $a in 300k) set -- \"$@\" 8000k;; 1500k) set -- \"$@\" 9000k;;\n"
+                        "*) set -- \"$@\" \"$a\";; esac; done\nexec /usr/bin/ffmpeg \"$@\"\n"));
+    DiscJob job;
+    job.sources = tracks.sources;
+    job.system = VideoSystem::Pal;
+    job.makeIso = false;
+    job.outputFolder = m_dir->filePath(u"DVD-Video"_s);
+    job.picturePath = m_dir->filePath(u"card.png"_s);
+    QVERIFY(!runProgram(u"/usr/bin/ffmpeg"_s,
+                        {u"-nostdin"_s, u"-v"_s, u"error"_s, u"-f"_s, u"lavfi"_s, u"-i"_s, u"testsrc2=size=800x600"_s,
+                         u"-frames:v"_s, u"1"_s, u"-f"_s, u"image2"_s, u"-c:v"_s, u"png"_s, job.picturePath})
+                 .isNull());
+    const RunOutcome run = runDisc(job);
+    QVERIFY2(run.result.outcome == DiscResult::Outcome::Made, qPrintable(run.result.text));
+    QCOMPARE(run.result.stillKbits, 200);
+    QVERIFY2(run.result.text.endsWith(u"200kbpsで作成しました。"_s), qPrintable(run.result.text));
+}
+
 void TstDiscRunner::takenNamesGetANumber()
 {
     const NoiseTracks tracks = writeNoiseTracks(m_dir->path(), 16, 48000, 2, {4801, 4803});
@@ -339,7 +366,7 @@ void TstDiscRunner::takenNamesGetANumber()
     QVERIFY(!QFileInfo::exists(m_dir->filePath(u"DVD-Video"_s)));
     // The label is made from the folder's name, and the steps are told as they begin.
     QCOMPARE(isoVolumeLabel(m_dir->filePath(u"DVD-Video (2).iso"_s)), u"DVD_VIDEO__2_"_s);
-    QCOMPARE(run.steps, QStringList({u"音声を書き込んでいます"_s, u"映像を作っています"_s, u"DVDを構成しています"_s,
+    QCOMPARE(run.steps, QStringList({u"映像を作っています"_s, u"音声を書き込んでいます"_s, u"DVDを構成しています"_s,
                                      u"検証しています"_s, u"ISOイメージを作っています"_s, u"検証しています"_s}));
     QFile file(taken);
     QVERIFY(file.open(QIODevice::ReadOnly));
@@ -353,7 +380,7 @@ void TstDiscRunner::takenNamesGetANumber()
     QCOMPARE(run.result.folder, QDir::toNativeSeparators(m_dir->filePath(u"DVD-Video (2) (2)"_s)));
     QVERIFY(run.result.iso.isEmpty());
     QVERIFY(QFileInfo::exists(m_dir->filePath(u"DVD-Video (2) (2)/AUDIO_TS"_s)));
-    QCOMPARE(run.steps, QStringList({u"音声を書き込んでいます"_s, u"映像を作っています"_s, u"DVDを構成しています"_s,
+    QCOMPARE(run.steps, QStringList({u"映像を作っています"_s, u"音声を書き込んでいます"_s, u"DVDを構成しています"_s,
                                      u"検証しています"_s}));
 
     // A disc name, where one is given, is the label's source, in the letters a label may hold.
@@ -474,7 +501,7 @@ void TstDiscRunner::refusalsLeaveNothing()
         // Only the other programs are found.
         const QString bin = standInDir();
         qputenv("PATH", QFile::encodeName(bin));
-        for (const QString& program : {u"ffmpeg"_s, u"mplex"_s, u"genisoimage"_s}) {
+        for (const QString& program : {u"ffmpeg"_s, u"genisoimage"_s}) {
             const QString real = QStandardPaths::findExecutable(program, {u"/usr/bin"_s, u"/usr/local/bin"_s});
             QVERIFY(QFile::link(real, QDir(bin).filePath(program)));
         }
@@ -501,9 +528,10 @@ void TstDiscRunner::failingProgramLeavesNothing_data()
         << u"dvdauthor"_s
         << QByteArray("echo 'WARN: Audio pts for channel 16 moves backwards; please remultiplex input.' >&2\n")
         << u"dvdauthor がエラーを報告しました: WARN: Audio pts for channel 16 moves backwards; please remultiplex input."_s;
-    QTest::newRow("mplex: a warning, exit 0")
-        << u"mplex"_s << QByteArray("echo '**WARN: [mplex] Discarding incomplete final frame LPCM stream 0' >&2\n")
-        << u"mplex がエラーを報告しました: **WARN: [mplex] Discarding incomplete final frame LPCM stream 0"_s;
+    // ffmpeg says nothing and exits 0, but what it wrote is no still video of closed GOPs.
+    QTest::newRow("ffmpeg: a still video without GOPs, exit 0")
+        << u"ffmpeg"_s << QByteArray("for a; do last=$a; done; printf 'no video' > \"$last\"\n")
+        << u"ffmpeg がエラーを報告しました: too few GOPs"_s;
     QTest::newRow("genisoimage: exit 2 with a message")
         << u"genisoimage"_s << QByteArray("echo 'genisoimage: Permission denied.' >&2; exit 2\n")
         << u"genisoimage がエラーを報告しました: genisoimage: Permission denied."_s;
@@ -565,9 +593,9 @@ void TstDiscRunner::failingProgramLeavesNothing()
 void TstDiscRunner::stopEndsTheProgramAndLeavesNothing()
 {
     const NoiseTracks tracks = writeNoiseTracks(m_dir->path(), 24, 96000, 2, {9601, 9603});
-    // A multiplexer that says where it is and then takes its time.
-    const QString pidFile = m_dir->filePath(u"mplex.pid"_s);
-    QVERIFY(writeScript(QDir(standInDir()).filePath(u"mplex"_s),
+    // An authoring program that says where it is and then takes its time.
+    const QString pidFile = m_dir->filePath(u"dvdauthor.pid"_s);
+    QVERIFY(writeScript(QDir(standInDir()).filePath(u"dvdauthor"_s),
                         "echo $$ > '" + QFile::encodeName(pidFile) + "'; exec sleep 60\n"));
     DiscJob job;
     job.sources = tracks.sources;
@@ -723,6 +751,7 @@ enum class PipeAt
     TrackBeforeTheRun,
     PictureBeforeTheRun,
     TrackWhileTheVideoIsMade,
+    TrackWhileTheDiscIsAuthored,
     IsoInTheWorkFolder,
 };
 
@@ -737,8 +766,11 @@ void TstDiscRunner::pipesInPlaceOfFiles_data()
         << u"%1 は一覧に加えた後に変更されたか、見つかりません。一覧から削除して、加え直してください。"_s;
     QTest::newRow("the picture replaced by a pipe before the run")
         << PipeAt::PictureBeforeTheRun << u"Refused"_s << u"静止画 %2 を読み込めません。"_s;
-    QTest::newRow("a track replaced by a pipe while the video is made: the read-back refuses it")
+    QTest::newRow("a track replaced by a pipe while the video is made: the program stream refuses it")
         << PipeAt::TrackWhileTheVideoIsMade << u"Failed"_s
+        << u"%1 は一覧に加えた後に変更されたか、見つかりません。一覧から削除して、加え直してください。"_s;
+    QTest::newRow("a track replaced by a pipe while the disc is authored: the read-back refuses it")
+        << PipeAt::TrackWhileTheDiscIsAuthored << u"Failed"_s
         << u"作成したディスクの検証で不一致が見つかりました: 検証中に %1 を読めなくなりました。"_s;
     QTest::newRow("the image a pipe")
         << PipeAt::IsoInTheWorkFolder << u"Failed"_s
@@ -770,6 +802,10 @@ void TstDiscRunner::pipesInPlaceOfFiles()
     case PipeAt::TrackWhileTheVideoIsMade:
         QVERIFY(
             writeScript(QDir(standInDir()).filePath(u"ffmpeg"_s), pipeForTrack + "\nexec /usr/bin/ffmpeg \"$@\"\n"));
+        break;
+    case PipeAt::TrackWhileTheDiscIsAuthored:
+        QVERIFY(writeScript(QDir(standInDir()).filePath(u"dvdauthor"_s),
+                            pipeForTrack + "\nexec /usr/bin/dvdauthor \"$@\"\n"));
         break;
     case PipeAt::IsoInTheWorkFolder:
         QVERIFY(writeScript(QDir(standInDir()).filePath(u"genisoimage"_s), "mkfifo disc.iso\n"));

@@ -20,6 +20,8 @@ private slots:
     void toolProblem();
     void projectFile();
     void keyFrames();
+    void toolCalls_data();
+    void toolCalls();
 };
 
 void TstDiscTools::volumeLabel_data()
@@ -91,6 +93,41 @@ void TstDiscTools::keyFrames()
     QCOMPARE(
         mplexArguments(plan, u"v"_s, u"a"_s, u"o"_s),
         (QStringList{u"-v"_s, u"1"_s, u"-f"_s, u"8"_s, u"-L"_s, u"48000:2:16"_s, u"-o"_s, u"o"_s, u"v"_s, u"a"_s}));
+}
+
+void TstDiscTools::toolCalls_data()
+{
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QString>("output");
+    QTest::addColumn<double>("fraction");
+
+    // The template is 40 GOPs: 720 frames at NTSC.
+    QTest::newRow("ffmpeg's last frame count") << u"ffmpeg"_s << u"frame=120\nfps=0\nframe=360\n"_s << 0.5;
+    QTest::newRow("ffmpeg says no frame") << u"ffmpeg"_s << u"progress=continue\n"_s << -1.0;
+    QTest::newRow("ffmpeg frame 0") << u"ffmpeg"_s << u"frame=0\n"_s << 0.0;
+    QTest::newRow("dvdauthor's STAT line") << u"dvdauthor"_s << u"STAT: VOBU 16 at 0MB, 1 PGCS\n"_s << 0.0;
+    QTest::newRow("dvdauthor says no size") << u"dvdauthor"_s << u"INFO: dvdauthor creating VTS\n"_s << -1.0;
+}
+
+void TstDiscTools::toolCalls()
+{
+    QFETCH(QString, program);
+    QFETCH(QString, output);
+    QFETCH(double, fraction);
+    const DiscPlan plan = makePlan({16, 48000, 2}, plannedTracks({120017, 81603}), VideoSystem::Ntsc);
+    const ToolCall call = program == u"ffmpeg"_s ? templateCall(VideoSystem::Ntsc, u"f"_s, u"v"_s, 200)
+                                                 : authorCall(plan, u"p.xml"_s, u"dvd"_s);
+    QCOMPARE(call.tool.program, program);
+    QCOMPARE(call.warningsFail, program == u"dvdauthor"_s);
+    QCOMPARE(call.progress(output), fraction);
+    if (program == u"ffmpeg"_s) {
+        // The progress goes to standard output, before the output file, which stays last.
+        QCOMPARE(call.arguments.last(), u"v"_s);
+        QCOMPARE(call.arguments.at(call.arguments.indexOf(u"-progress"_s) + 1), u"pipe:1"_s);
+        QCOMPARE(call.arguments.at(call.arguments.indexOf(u"-b:v"_s) + 1), u"200k"_s);
+        QCOMPARE(call.arguments.at(call.arguments.indexOf(u"-frames:v"_s) + 1), u"720"_s);
+        QVERIFY(!call.arguments.contains(u"-force_key_frames"_s));
+    }
 }
 
 QTEST_GUILESS_MAIN(TstDiscTools)

@@ -1,14 +1,66 @@
-// Writes the seed corpus for the disc read-back fuzzer: a small title set IFO and a pack of LPCM.
+// Writes the seed corpora for the disc read-back fuzzers: a small title set IFO and a pack of LPCM into
+// the first folder, a title as our program stream writer makes it (cells first) into the second.
 #include "discbytes.h"
+#include "streamfuzzplan.h"
+#include "wavbuilder.h"
+
+#include "disc/programstream.h"
+
+#include <QBuffer>
+#include <QTemporaryDir>
 
 #include <QDir>
 #include <QFile>
 #include <QTextStream>
 
+namespace {
+
+// A written title of the fuzzing plan (silent tracks, the encoder-shaped GOP), behind its cells' sectors.
+bool writeStreamSeed(const QDir& dir)
+{
+    QTemporaryDir tracks;
+    QStringList paths;
+    const DiscPlan shape = streamFuzzPlan({});
+    for (const PlannedTrack& track : shape.tracks) {
+        paths.append(tracks.filePath(QStringLiteral("%1.wav").arg(paths.size())));
+        if (!writeWav(paths.last(), pcmShape(16, 48000, 2, qint32(track.frames * 4))))
+            return false;
+    }
+    const DiscPlan plan = streamFuzzPlan(paths);
+    QString problem;
+    const GopTemplate still = takeGopTemplate(stillGop(18) + stillGop(18) + stillGop(18), 18, &problem);
+    const StreamSchedule schedule = scheduleProgramStream(plan, still);
+    QByteArray stream;
+    QBuffer buffer(&stream);
+    buffer.open(QIODevice::WriteOnly);
+    if (!problem.isEmpty() || !schedule.problem.isEmpty() ||
+        !writeProgramStream(plan, still, schedule, buffer).isEmpty())
+        return false;
+    QByteArray seed;
+    const QList<int> gops = gopLengths(plan);
+    qint64 frame = 0;
+    qsizetype gop = 0;
+    for (size_t k = 0; k < schedule.packs.size(); ++k) {
+        if (schedule.packs.at(k).kind != StreamSchedule::Nav)
+            continue;
+        for (const PlannedTrack& track : plan.tracks) {
+            if (track.chapterFrame == frame) {
+                const char sector[4] = {char(k >> 24), char(k >> 16), char(k >> 8), char(k)};
+                seed.append(sector, 4);
+            }
+        }
+        frame += gops.at(gop++);
+    }
+    QFile file(dir.filePath(QStringLiteral("title")));
+    return dir.mkpath(QStringLiteral(".")) && file.open(QIODevice::WriteOnly) && file.write(seed + stream) > 0;
+}
+
+} // namespace
+
 int main(int argc, char* argv[])
 {
-    if (argc != 2) {
-        QTextStream(stderr) << "usage: fuzz_discseeds <corpus-folder>\n";
+    if (argc != 3) {
+        QTextStream(stderr) << "usage: fuzz_discseeds <reader-corpus-folder> <stream-corpus-folder>\n";
         return 2;
     }
     const QDir dir(QString::fromLocal8Bit(argv[1]));
@@ -22,5 +74,5 @@ int main(int argc, char* argv[])
         if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
             return 1;
     }
-    return 0;
+    return writeStreamSeed(QDir(QString::fromLocal8Bit(argv[2]))) ? 0 : 1;
 }

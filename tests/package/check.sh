@@ -30,7 +30,7 @@ recommends=$(dpkg-deb --field "$deb" Recommends)
 echo "Depends: $depends"
 echo "Recommends: $recommends"
 [[ "$depends" == *libqt6widgets6* && "$depends" == *libc6* ]] || fail "Depends lacks the libraries: $depends"
-[ "$recommends" = "ffmpeg, mjpegtools, dvdauthor, genisoimage, xorriso" ] || fail "Recommends: $recommends"
+[ "$recommends" = "ffmpeg, dvdauthor, genisoimage, xorriso, qt6-translations-l10n" ] || fail "Recommends: $recommends"
 
 root="$work/root"
 dpkg -x "$deb" "$root"

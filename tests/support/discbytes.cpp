@@ -64,3 +64,29 @@ QByteArray lpcmPack(int payloadBytes, char fill)
     putU16(b, at + 4, quint32(2048 - at - 6));
     return b;
 }
+
+QByteArray stillGop(int pictures, int firstBytes, char fill)
+{
+    QByteArray gop = QByteArray::fromHex("000001b3") + QByteArray(8, fill) + QByteArray::fromHex("000001b800080040");
+    for (int k = 0; k < pictures; ++k) {
+        const int type = k == 0 ? 1 : 2;
+        QByteArray picture = QByteArray::fromHex("00000100");
+        picture.append(char(k >> 2));
+        picture.append(char(((k & 3) << 6) | (type << 3)));
+        picture.append(QByteArray((k == 0 ? firstBytes : 64) - 6, fill));
+        gop += picture;
+    }
+    return gop;
+}
+
+void putScr(QByteArray& bytes, qsizetype at, qint64 scr)
+{
+    const qint64 base = scr / 300;
+    const qint64 extension = scr % 300;
+    bytes[at + 4] = char(0x44 | ((base >> 27) & 0x38) | ((base >> 28) & 0x03));
+    bytes[at + 5] = char(base >> 20);
+    bytes[at + 6] = char(((base >> 12) & 0xF8) | 0x04 | ((base >> 13) & 0x03));
+    bytes[at + 7] = char(base >> 5);
+    bytes[at + 8] = char(((base << 3) & 0xF8) | 0x04 | ((extension >> 7) & 0x03));
+    bytes[at + 9] = char(((extension << 1) & 0xFE) | 1);
+}

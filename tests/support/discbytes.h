@@ -1,5 +1,5 @@
 // Small hand-made disc structures for the read-back's tests and fuzz seeds: a title set IFO of three
-// chapters and a VOB pack holding one LPCM packet.
+// chapters, a VOB pack holding one LPCM packet and a GOP shaped like the still video's.
 #pragma once
 
 #include <QByteArray>
@@ -19,3 +19,10 @@ inline constexpr qsizetype CellsAt = MapAt + 4;
 QByteArray smallIfo();
 // A pack holding one LPCM packet of payloadBytes bytes of fill, then a padding packet to 2048.
 QByteArray lpcmPack(int payloadBytes, char fill);
+
+// A closed GOP as the encoder writes the still's: sequence header, GOP header, an I-picture of firstBytes
+// bytes, then P-pictures of 64 bytes, temporal references from 0; fill bytes never form a start code.
+QByteArray stillGop(int pictures, int firstBytes = 3000, char fill = 0x55);
+
+// The system clock reference of a pack, in ticks of 27 MHz.
+void putScr(QByteArray& pack, qsizetype at, qint64 scr);
