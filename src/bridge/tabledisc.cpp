@@ -3,9 +3,9 @@
 
 #include "table/tracktable.h"
 
-QList<DiscSource> discSources(const TrackTable& table)
+QList<DiscTrack> discTracks(const TrackTable& table)
 {
-    QList<DiscSource> sources;
+    QList<DiscTrack> sources;
     for (int row = 0; row < table.rowCount(); ++row)
         sources.append({table.text(TrackTable::Fullpath, row), table.text(TrackTable::Name, row),
                         table.text(TrackTable::Size, row), table.header(row)});

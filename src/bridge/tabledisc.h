@@ -8,4 +8,4 @@
 class TrackTable;
 
 // The rows of the table in order: each file, the name and size the row shows and the header it was read with.
-QList<DiscSource> discSources(const TrackTable& table);
+QList<DiscTrack> discTracks(const TrackTable& table);

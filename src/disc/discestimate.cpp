@@ -7,11 +7,11 @@
 
 #include <algorithm>
 
-std::optional<DiscEstimate> estimateDisc(const QList<DiscSource>& sources, VideoSystem system)
+std::optional<DiscEstimate> estimateDisc(const QList<DiscTrack>& sources, VideoSystem system)
 {
     QList<PlannedTrack> tracks;
     DiscFormat format;
-    for (const DiscSource& source : sources) {
+    for (const DiscTrack& source : sources) {
         const std::optional<WavHeader>& header = source.header;
         if (!header || header->blockAlign == 0 || header->sampleRate <= 0)
             continue;
@@ -38,7 +38,7 @@ QString discFolderIn(const QString& parent)
     return QDir(parent).filePath(DiscTexts::DefaultFolder);
 }
 
-QString defaultDiscFolder(const QList<DiscSource>& sources)
+QString defaultDiscFolder(const QList<DiscTrack>& sources)
 {
     if (sources.isEmpty())
         return {};

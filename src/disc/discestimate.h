@@ -23,9 +23,9 @@ struct DiscEstimate
 
 // The audio as it will be laid out (in the first readable track's format), plus the picture and the
 // structures. None when no track has a header that gives its length.
-std::optional<DiscEstimate> estimateDisc(const QList<DiscSource>& sources, VideoSystem system);
+std::optional<DiscEstimate> estimateDisc(const QList<DiscTrack>& sources, VideoSystem system);
 
 // The disc's folder inside parent; the default one is inside the folder of the first track (none without
 // tracks). Paths with "/" separators.
 QString discFolderIn(const QString& parent);
-QString defaultDiscFolder(const QList<DiscSource>& sources);
+QString defaultDiscFolder(const QList<DiscTrack>& sources);

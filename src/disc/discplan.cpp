@@ -76,7 +76,7 @@ DiscPlan makePlan(const DiscFormat& format, const QList<PlannedTrack>& tracks, V
     return plan;
 }
 
-PlanOutcome planDisc(const QList<DiscSource>& sources, VideoSystem system)
+PlanOutcome planDisc(const QList<DiscTrack>& sources, VideoSystem system)
 {
     if (sources.isEmpty())
         return {std::nullopt, DiscTexts::EmptyTable};
@@ -85,7 +85,7 @@ PlanOutcome planDisc(const QList<DiscSource>& sources, VideoSystem system)
 
     QList<PlannedTrack> tracks;
     std::optional<DiscFormat> format;
-    for (const DiscSource& source : sources) {
+    for (const DiscTrack& source : sources) {
         const WavInfo info = GetPlayTime(source.path);
         const WavHeader& header = info.header;
         const bool changed = !info.duration || (source.header && !sameAudio(*source.header, header)) ||

@@ -12,7 +12,7 @@
 #include <optional>
 
 // One row of the table as the disc takes it: where its file is, what the table showed of it.
-struct DiscSource
+struct DiscTrack
 {
     QString path;
     QString name;     // the name text of the row ("track01.wav")
@@ -73,7 +73,7 @@ struct PlanOutcome
 // Reads every source's header again and refuses, with the reason, an empty set, more rows than a title
 // has chapters, a file changed or gone since it was listed, a set not all in one DVD-Video LPCM form,
 // and a track shorter than one video frame (two chapters cannot share a frame).
-PlanOutcome planDisc(const QList<DiscSource>& sources, VideoSystem system);
+PlanOutcome planDisc(const QList<DiscTrack>& sources, VideoSystem system);
 
 // The size of the finished disc: the audio plus the still video and the disc structures (about 3.5 MB a
 // minute, measured with a detailed picture), for the dialog's estimate and the space check.

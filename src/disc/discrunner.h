@@ -26,7 +26,7 @@ struct ToolCall;
 
 struct DiscJob
 {
-    QList<DiscSource> sources;
+    QList<DiscTrack> sources;
     VideoSystem system = VideoSystem::Ntsc;
     // A picture file (BMP, PNG, JPEG); empty for the generated picture.
     QString picturePath;

@@ -52,7 +52,7 @@ DiscDialog::DiscDialog(const TrackTable* table, const QString& programDir, QWidg
     const QString picture = QDir(programDir).filePath(WindowTexts::DiscDefaultPicture);
     if (!programDir.isEmpty() && QFileInfo(picture).isFile())
         m_picture->setText(QDir::toNativeSeparators(picture));
-    m_folder->setText(QDir::toNativeSeparators(defaultDiscFolder(discSources(*m_table))));
+    m_folder->setText(QDir::toNativeSeparators(defaultDiscFolder(discTracks(*m_table))));
     if (m_table->rowCount() > 0) {
         const TrackTags tags = readTrackTags(QDir::fromNativeSeparators(m_table->text(TrackTable::Fullpath, 0)));
         m_album = tags.album;
@@ -252,7 +252,7 @@ VideoSystem DiscDialog::system() const
 // From the headers the table read: the audio as it will be laid out, plus the picture and structures.
 void DiscDialog::updateEstimate()
 {
-    const std::optional<DiscEstimate> estimate = estimateDisc(discSources(*m_table), system());
+    const std::optional<DiscEstimate> estimate = estimateDisc(discTracks(*m_table), system());
     if (!estimate) {
         showValue(m_estimate, {}, WindowTexts::DiscEstimate);
         return;
@@ -330,12 +330,12 @@ void DiscDialog::onStartClicked()
         return;
     }
     DiscJob job;
-    job.sources = discSources(*m_table);
+    job.sources = discTracks(*m_table);
     job.system = system();
     job.picturePath = QDir::fromNativeSeparators(m_picture->text().trimmed());
     if (job.picturePath.isEmpty()) {
         TrackListing listing{m_album, m_artist, {}};
-        for (const DiscSource& source : std::as_const(job.sources))
+        for (const DiscTrack& source : std::as_const(job.sources))
             listing.tracks.append(listedTrack(source.name, source.header, int(listing.tracks.size()) + 1));
         job.generatedPicture = trackListPicture(listing, font(), job.system);
     }

@@ -10,7 +10,7 @@
 
 struct NoiseTracks
 {
-    QList<DiscSource> sources;
+    QList<DiscTrack> sources;
     QByteArray samples; // every track's data chunk, concatenated in WAV byte order
 };
 

@@ -11,7 +11,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 // A row as the table lists it: only the header counts.
-DiscSource listed(int bits, qint32 rate, int channels, qint64 frames)
+DiscTrack listed(int bits, qint32 rate, int channels, qint64 frames)
 {
     WavHeader header;
     header.formatTag = 1;
@@ -72,7 +72,7 @@ void TstDiscEstimate::estimate()
     QFETCH(qint64, bytes);
     QFETCH(int, fits);
 
-    QList<DiscSource> sources;
+    QList<DiscTrack> sources;
     qint64 audio = 0;
     for (const qint64 f : frames) {
         sources.append(listed(bits, rate, channels, f));
@@ -91,11 +91,11 @@ void TstDiscEstimate::estimate()
 void TstDiscEstimate::nothingToEstimate()
 {
     QVERIFY(!estimateDisc({}, VideoSystem::Pal));
-    DiscSource unread = listed(16, 48000, 2, 48000);
+    DiscTrack unread = listed(16, 48000, 2, 48000);
     unread.header.reset();
     QVERIFY(!estimateDisc({unread}, VideoSystem::Pal));
     QVERIFY(!estimateDisc({listed(16, 599, 2, 48000)}, VideoSystem::Ntsc));
-    DiscSource noFrames = listed(16, 48000, 2, 48000);
+    DiscTrack noFrames = listed(16, 48000, 2, 48000);
     noFrames.header->blockAlign = 0;
     QVERIFY(!estimateDisc({noFrames}, VideoSystem::Ntsc));
 

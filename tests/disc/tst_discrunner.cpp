@@ -738,7 +738,7 @@ void TstDiscRunner::namesProgramsReadSpecially()
             QFileInfo(job.outputFolder + u"/VIDEO_TS/VTS_01_1.VOB"_s).size());
     // Nothing beside them but the sources: no file a program made from a misread name.
     QStringList expected{name, name + u".iso"_s, name + u".png"_s, name + u"/AUDIO_TS"_s, name + u"/VIDEO_TS"_s};
-    for (const DiscSource& source : tracks.sources)
+    for (const DiscTrack& source : tracks.sources)
         expected.append(QFileInfo(source.path).fileName());
     for (const QString& file : QDir(job.outputFolder + u"/VIDEO_TS"_s).entryList(QDir::Files))
         expected.append(name + u"/VIDEO_TS/"_s + file);
