@@ -120,9 +120,12 @@ QString writeTitle(const DiscPlan& plan, const GopTemplate& still, const StreamS
 // Shares of the whole run from the times measured per minute of audio; the picture and the template are
 // told as making the video, the stream as writing the audio.
 const DiscRunner::StepRow DiscRunner::Steps[StepCount] = {
-    {0.00, &DiscTexts::StepVideo, &DiscRunner::makePicture}, {0.02, &DiscTexts::StepVideo, &DiscRunner::makeTemplate},
-    {0.10, &DiscTexts::StepAudio, &DiscRunner::writeStream}, {0.45, &DiscTexts::StepAuthor, &DiscRunner::author},
-    {0.70, &DiscTexts::StepVerify, &DiscRunner::verify},     {0.88, &DiscTexts::StepImage, &DiscRunner::makeImage},
+    {0.00, &DiscTexts::StepVideo, [](DiscRunner& r) { r.makePicture(); }},
+    {0.02, &DiscTexts::StepVideo, [](DiscRunner& r) { r.makeTemplate(); }},
+    {0.10, &DiscTexts::StepAudio, [](DiscRunner& r) { r.writeStream(); }},
+    {0.45, &DiscTexts::StepAuthor, [](DiscRunner& r) { r.author(); }},
+    {0.70, &DiscTexts::StepVerify, [](DiscRunner& r) { r.verify(); }},
+    {0.88, &DiscTexts::StepImage, [](DiscRunner& r) { r.makeImage(); }},
 };
 
 QString freeOutputFolder(const QString& folder, bool withIso)
@@ -182,7 +185,7 @@ void DiscRunner::start(const DiscJob& job)
 void DiscRunner::runStep(Step step)
 {
     enterStep(step);
-    (this->*Steps[step].run)();
+    Steps[step].run(*this);
 }
 
 void DiscRunner::nextStep()

@@ -110,7 +110,9 @@ private:
     {
         double start;
         const QString* text;
-        void (DiscRunner::*run)();
+        // A plain function rather than a pointer to a member: calling one of those from this table made
+        // the sanitizer build's optimiser warn of an uninitialised value.
+        void (*run)(DiscRunner&);
     };
     static const StepRow Steps[StepCount];
 
