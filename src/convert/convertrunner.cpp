@@ -83,7 +83,10 @@ void ConvertRunner::work(std::stop_token stop)
         const int task = m_next++;
         if (task >= static_cast<int>(m_tasks.size()))
             break;
-        const auto [begin, end] = m_tasks[static_cast<std::size_t>(task)];
+        // Plain variables, not a structured binding: the lambdas below capture them, which clang 14 (the
+        // fuzz build's compiler) does not allow for bindings.
+        const int begin = m_tasks[static_cast<std::size_t>(task)].first;
+        const int end = m_tasks[static_cast<std::size_t>(task)].second;
         // A signal per percent is plenty for a bar and keeps the receiver's queue short.
         std::vector<double> reported(static_cast<std::size_t>(end - begin), -1.0);
         const auto progress = [&](int job, double fraction) {
