@@ -205,6 +205,8 @@ QString DiscRunner::prepare()
     QList<DiscTool> tools{DiscTools::Ffmpeg, DiscTools::Dvdauthor};
     if (m_job.makeIso)
         tools.append(DiscTools::Genisoimage);
+    if (m_job.menu)
+        tools.append({QString::fromLatin1(MenuTools::Spumux), DiscTools::Dvdauthor.package});
     for (const DiscTool& tool : std::as_const(tools)) {
         if (QStandardPaths::findExecutable(tool.program).isEmpty())
             return DiscTexts::ProgramMissing.arg(tool.program, tool.package);
@@ -480,8 +482,26 @@ void DiscRunner::writeStream()
 
 void DiscRunner::author()
 {
+    if (!m_job.menu) {
+        authorProject();
+        return;
+    }
+    // The menu's pages first, beside the title in the work folder, so the project can name them.
+    const MenuLayout layout = menuLayout(int(m_plan->tracks.size()), m_plan->system);
+    runWork(
+        [layout, menu = *m_job.menu, work = m_work->path()](std::stop_token stop,
+                                                            const std::function<void(double)>& progress) {
+            return buildMenuStreams(layout, menu, work, stop, [&](double fraction) { progress(fraction / 2); });
+        },
+        [this] { authorProject(); });
+}
+
+void DiscRunner::authorProject()
+{
     QFile project(workPath(DiscTools::Project));
-    const QByteArray xml = authorXml(*m_plan, DiscTools::Muxed);
+    const QByteArray xml = m_job.menu ? menuAuthorXml(*m_plan, menuLayout(int(m_plan->tracks.size()), m_plan->system),
+                                                      m_job.menu->start, DiscTools::Muxed)
+                                      : authorXml(*m_plan, DiscTools::Muxed);
     if (!project.open(QIODevice::WriteOnly | QIODevice::NewOnly) || project.write(xml) != xml.size()) {
         finish(DiscResult::Outcome::Failed, DiscTexts::WriteFailed.arg(native(project.fileName())));
         return;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "discplan.h"
+#include "menubuild.h"
 #include "programstream.h"
 #include "stillvideo.h"
 
@@ -37,6 +38,8 @@ struct DiscJob
     bool makeIso = true;
     // The name the volume label is made from; empty: the output folder's name.
     QString discName;
+    // The song menu drawn by the window; none: the disc plays its title at once and has no menu.
+    std::optional<DiscMenu> menu;
     // Free bytes at a path; the file system's own answer unless a caller needs another.
     std::function<qint64(const QString&)> freeSpace;
 };
@@ -132,6 +135,7 @@ private:
     void makeTemplate();
     void writeStream();
     void author();
+    void authorProject();
     void verify();
     void makeImage();
     void moveIntoPlace();

@@ -211,12 +211,17 @@ QStringList genisoimageArguments(const QString& label, const QString& iso, const
             discDir};
 }
 
-QByteArray authorXml(const DiscPlan& plan, const QString& vob)
+QString chapterTimes(const DiscPlan& plan)
 {
-    const QString format = QLatin1StringView(videoFacts(plan.system).name);
     QStringList chapters;
     for (const PlannedTrack& track : plan.tracks)
         chapters.append(number(plan.frameSeconds(track.chapterFrame), 3));
+    return chapters.join(u',');
+}
+
+QByteArray authorXml(const DiscPlan& plan, const QString& vob)
+{
+    const QString format = QLatin1StringView(videoFacts(plan.system).name);
     // Without a video format for the menus the authoring program stops, though there is no menu.
     const QString xml = QStringLiteral("<dvdauthor>\n"
                                        "  <vmgm><menus><video format=\"%1\"/></menus></vmgm>\n"
@@ -229,7 +234,7 @@ QByteArray authorXml(const DiscPlan& plan, const QString& vob)
                                        "    </titles>\n"
                                        "  </titleset>\n"
                                        "</dvdauthor>\n")
-                            .arg(format, vob.toHtmlEscaped(), chapters.join(u','));
+                            .arg(format, vob.toHtmlEscaped(), chapterTimes(plan));
     return xml.toUtf8();
 }
 

@@ -75,6 +75,8 @@ QStringList genisoimageArguments(const QString& label, const QString& iso, const
 
 // The project for the authoring program: one title of one VOB, a chapter on each track's chapter frame.
 QByteArray authorXml(const DiscPlan& plan, const QString& vob);
+// The chapter times of that title as the authoring program takes them; the project with a menu uses them too.
+QString chapterTimes(const DiscPlan& plan);
 
 // The DVD volume label of a folder name: upper-case A-Z, 0-9 and "_", at most 32 characters.
 QString volumeLabel(const QString& folderName);

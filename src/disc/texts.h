@@ -45,6 +45,10 @@ inline const QString VerifyFailed = QStringLiteral(u"作成したディスクの
 inline const QString StillTooLarge = QStringLiteral(
     u"静止画の最初のフレーム(%1バイト)が大きすぎて、チャプターの前の音声と一緒にプレーヤーのバッファーに入りません。");
 inline const QString IsoVerifyFailed = QStringLiteral(u"作成したISOイメージの検証で不一致が見つかりました: %1");
+// The song menu.
+inline const QString MenuPagesMissing = QStringLiteral(u"メニューの画面が描かれていません。");
+inline const QString MenuPageFailed = QStringLiteral(u"メニューの%1ページ目を作れませんでした。");
+inline const QString MenuMismatch = QStringLiteral(u"メニューの%1が計画と違います。");
 inline const QString Cancelled = QStringLiteral(u"中止しました。何も作成していません。");
 // The one line after a disc was made and read back.
 inline const QString Made = QStringLiteral(
