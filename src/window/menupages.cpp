@@ -88,13 +88,19 @@ QStringList menuRowTitles(const QStringList& titles, const QFontMetrics& metrics
             continue;
         const QString& title = titles.at(k);
         bool found = false;
-        // The longest text that fits and is free, so as little as possible is lost.
+        // The longest text that fits and is free, its cut as near the first one as can be, so as little as
+        // possible is lost and both ends still show.
+        const qsizetype firstHead = std::max<qsizetype>(0, shown.at(k).indexOf(Ellipsis));
         for (qsizetype kept = title.size() - 1; kept >= 0 && !found; --kept) {
-            for (qsizetype head = kept; head >= 0 && !found; --head) {
-                const QString candidate = cut(title, head, kept - head);
-                if (metrics.horizontalAdvance(candidate) <= width && !taken(candidate)) {
-                    shown[k] = candidate;
-                    found = true;
+            for (qsizetype shift = 0; shift <= kept && !found; ++shift) {
+                for (const qsizetype head : {firstHead + shift, firstHead - shift}) {
+                    if (found || head < 0 || head > kept)
+                        continue;
+                    const QString candidate = cut(title, head, kept - head);
+                    if (metrics.horizontalAdvance(candidate) <= width && !taken(candidate)) {
+                        shown[k] = candidate;
+                        found = true;
+                    }
                 }
             }
         }

@@ -1,0 +1,140 @@
+// The song menu's pages and highlight images for 1, 10, 11 and 12 rows of long Japanese titles that
+// differ only in their middles: every title shown differently and within its row, the highlight images in
+// one colour on transparent at the DVD's width, marking every button. Set TREMVALE_PICTURE_DIR to keep the
+// pages as PNG files to look at.
+#include "window/menupages.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFontMetrics>
+#include <QSet>
+#include <QtTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+MenuListing listing(int count)
+{
+    MenuListing made{u"ベートーヴェン交響曲全集 第三集 東京フィルハーモニー交響楽団 二〇二六年録音"_s, {}};
+    for (int k = 1; k <= count; ++k)
+        made.tracks.append({u"交響曲第九番ニ短調作品百二十五「合唱付き」第%1楽章 朧月夜の隅田川にて"_s.arg(k),
+                            u"%1:%2"_s.arg(k % 13).arg(k % 60, 2, 10, QLatin1Char('0'))});
+    return made;
+}
+
+QFont menuFont()
+{
+    QFont font = QApplication::font();
+    font.setFamily(u"Noto Sans CJK JP"_s);
+    return font;
+}
+
+} // namespace
+
+class TstMenuPages : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QLocale::setDefault(QLocale::c()); }
+    void pages_data();
+    void pages();
+    void titlesNeverAlike_data();
+    void titlesNeverAlike();
+};
+
+void TstMenuPages::pages_data()
+{
+    QTest::addColumn<int>("tracks");
+    QTest::addColumn<VideoSystem>("system");
+    QTest::addColumn<int>("pages");
+    QTest::addColumn<int>("lastRows");
+    QTest::newRow("1 track NTSC: one page of one row") << 1 << VideoSystem::Ntsc << 1 << 1;
+    QTest::newRow("10 tracks NTSC: one full page") << 10 << VideoSystem::Ntsc << 1 << 10;
+    QTest::newRow("11 tracks NTSC: a second page of one") << 11 << VideoSystem::Ntsc << 2 << 1;
+    QTest::newRow("12 tracks PAL: one full page") << 12 << VideoSystem::Pal << 1 << 12;
+    QTest::newRow("99 tracks NTSC: ten pages") << 99 << VideoSystem::Ntsc << 10 << 9;
+}
+
+void TstMenuPages::pages()
+{
+    QFETCH(int, tracks);
+    QFETCH(VideoSystem, system);
+    QFETCH(int, pages);
+    QFETCH(int, lastRows);
+    const MenuListing made = listing(tracks);
+    const DiscMenu menu = drawDiscMenu(made, menuFont(), system, {}, MenuStart::Menu);
+    QCOMPARE(menu.pages.size(), pages);
+    const MenuLayout layout = menuLayout(tracks, system);
+    QCOMPARE(layout.pages.constLast().trackCount, lastRows);
+    const VideoFacts video = videoFacts(system);
+    const QString keep = qEnvironmentVariable("TREMVALE_PICTURE_DIR");
+    for (int p = 0; p < pages; ++p) {
+        const QImage page = QImage::fromData(menu.pages.at(p).picture);
+        QCOMPARE(page.size(), QSize(video.squareWidth, video.height));
+        if (!keep.isEmpty())
+            page.save(
+                QDir(keep).filePath(u"menu-%1-%2-%3.png"_s.arg(tracks).arg(QLatin1StringView(video.name)).arg(p + 1)));
+        for (const QByteArray& bytes : {menu.pages.at(p).highlight, menu.pages.at(p).select}) {
+            const QImage mask = QImage::fromData(bytes);
+            QCOMPARE(mask.size(), QSize(DvdDisc::PictureWidth, video.height));
+            // Transparent and one colour: nothing smoothed into a third.
+            QSet<QRgb> colours;
+            for (int y = 0; y < mask.height(); ++y) {
+                for (int x = 0; x < mask.width(); ++x)
+                    colours.insert(mask.pixel(x, y));
+            }
+            QCOMPARE(colours.size(), 2);
+            // Each button's rectangle holds its arrow and bar, and the masks stay inside the buttons.
+            for (const MenuButton& button : layout.pages.at(p).buttons) {
+                const QRect box = dvdRect(button.square, system);
+                int lit = 0;
+                for (int y = box.top(); y <= box.bottom(); ++y) {
+                    for (int x = box.left(); x <= box.right(); ++x)
+                        lit += qAlpha(mask.pixel(x, y)) > 0 ? 1 : 0;
+                }
+                QVERIFY2(lit >= box.width() * MenuFacts::BarLines, qPrintable(u"button at %1"_s.arg(box.top())));
+            }
+            if (!keep.isEmpty() && bytes == menu.pages.at(p).highlight)
+                mask.save(QDir(keep).filePath(
+                    u"menu-%1-%2-%3-hl.png"_s.arg(tracks).arg(QLatin1StringView(video.name)).arg(p + 1)));
+        }
+    }
+}
+
+void TstMenuPages::titlesNeverAlike_data()
+{
+    QTest::addColumn<QStringList>("titles");
+    QTest::addColumn<int>("width");
+    QTest::newRow("movements differing in the middle")
+        << QStringList{u"交響曲第九番ニ短調 第1楽章 朧月夜の隅田川"_s, u"交響曲第九番ニ短調 第2楽章 朧月夜の隅田川"_s,
+                       u"交響曲第九番ニ短調 第3楽章 朧月夜の隅田川"_s}
+        << 200;
+    QTest::newRow("latin titles differing in one letter")
+        << QStringList{u"Variations on a theme A by the quiet river"_s, u"Variations on a theme B by the quiet river"_s}
+        << 150;
+    QTest::newRow("short titles stay whole") << QStringList{u"朝"_s, u"夜"_s} << 200;
+}
+
+void TstMenuPages::titlesNeverAlike()
+{
+    QFETCH(QStringList, titles);
+    QFETCH(int, width);
+    QFont font = menuFont();
+    font.setPixelSize(19);
+    const QFontMetrics metrics(font);
+    const QStringList shown = menuRowTitles(titles, metrics, width);
+    QCOMPARE(shown.size(), titles.size());
+    QCOMPARE(QSet<QString>(shown.cbegin(), shown.cend()).size(), titles.size());
+    for (qsizetype k = 0; k < shown.size(); ++k) {
+        QVERIFY2(metrics.horizontalAdvance(shown.at(k)) <= width, qPrintable(shown.at(k)));
+        if (metrics.horizontalAdvance(titles.at(k)) <= width)
+            QCOMPARE(shown.at(k), titles.at(k));
+        else
+            QVERIFY(shown.at(k).contains(u'…'));
+    }
+}
+
+QTEST_MAIN(TstMenuPages)
+#include "tst_menupages.moc"
