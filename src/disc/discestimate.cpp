@@ -1,5 +1,6 @@
 #include "discestimate.h"
 
+#include "menulayout.h"
 #include "texts.h"
 
 #include <QDir>
@@ -7,7 +8,7 @@
 
 #include <algorithm>
 
-std::optional<DiscEstimate> estimateDisc(const QList<DiscTrack>& sources, VideoSystem system)
+std::optional<DiscEstimate> estimateDisc(const QList<DiscTrack>& sources, VideoSystem system, bool withMenu)
 {
     QList<PlannedTrack> tracks;
     DiscFormat format;
@@ -27,6 +28,8 @@ std::optional<DiscEstimate> estimateDisc(const QList<DiscTrack>& sources, VideoS
     const DiscPlan plan = makePlan(format, tracks, system);
     DiscEstimate estimate;
     estimate.bytes = estimatedDiscBytes(plan.lpcmBytes(), plan.videoFrames, plan.system);
+    if (withMenu)
+        estimate.bytes += estimatedMenuBytes(int(tracks.size()), system);
     estimate.fits = estimate.bytes <= DvdDisc::SingleLayerBytes ? DiscEstimate::Fits::SingleLayer
                     : estimate.bytes <= DvdDisc::DualLayerBytes ? DiscEstimate::Fits::DualLayer
                                                                 : DiscEstimate::Fits::Neither;

@@ -23,7 +23,8 @@ struct DiscEstimate
 
 // The audio as it will be laid out (in the first readable track's format), plus the picture and the
 // structures. None when no track has a header that gives its length.
-std::optional<DiscEstimate> estimateDisc(const QList<DiscTrack>& sources, VideoSystem system);
+// withMenu adds the song menu's pages.
+std::optional<DiscEstimate> estimateDisc(const QList<DiscTrack>& sources, VideoSystem system, bool withMenu = false);
 
 // The disc's folder inside parent; the default one is inside the folder of the first track (none without
 // tracks). Paths with "/" separators.

@@ -69,6 +69,15 @@ int MenuPage::buttonOf(MenuButton::Kind kind) const
     return 0;
 }
 
+qint64 estimatedMenuBytes(int tracks, VideoSystem system)
+{
+    constexpr qint64 PageBytes = 300000;
+    constexpr qint64 FilesBytes = 64000;
+    const int rows = menuRowsPerPage(system);
+    const qint64 pages = std::max(1, (tracks + rows - 1) / rows);
+    return (pages + 1) * PageBytes + FilesBytes;
+}
+
 int menuRowsPerPage(VideoSystem system)
 {
     return system == VideoSystem::Ntsc ? MenuFacts::NtscRows : MenuFacts::PalRows;

@@ -74,6 +74,10 @@ inline constexpr int BarLines = 4;
 } // namespace MenuFacts
 
 int menuRowsPerPage(VideoSystem system);
+
+// The menu's share of the disc: each page and the video manager's copy of the first, at most a GOP of the
+// page's rate each (about 190 KB measured), with their navigation files.
+qint64 estimatedMenuBytes(int tracks, VideoSystem system);
 MenuLayout menuLayout(int tracks, VideoSystem system);
 
 // A rectangle of the square-pixel picture on the 720-pixel-wide DVD picture, top and bottom on even lines

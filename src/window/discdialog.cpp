@@ -1,6 +1,7 @@
 #include "discdialog.h"
 
 #include "discpicture.h"
+#include "menupages.h"
 #include "window/texts.h"
 
 #include "bridge/tabledisc.h"
@@ -9,6 +10,7 @@
 #include "disc/disctools.h"
 #include "disc/timeleft.h"
 #include "intake/advisory.h"
+#include "intake/safefiles.h"
 #include "table/tracktable.h"
 
 #include <QButtonGroup>
@@ -20,6 +22,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QImageReader>
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -139,6 +142,31 @@ void DiscDialog::buildControls()
     m_systems->button(int(VideoSystem::Ntsc))->setChecked(true);
     layout->addWidget(systemBox);
 
+    // What the disc does when it is put in; either way it has the song menu.
+    auto* menuBox = new QGroupBox(WindowTexts::DiscMenu, this);
+    menuBox->setObjectName(QStringLiteral("menuStart"));
+    menuBox->setAccessibleName(WindowTexts::DiscMenu);
+    auto* menuRow = new QHBoxLayout(menuBox);
+    m_menuStart = new QButtonGroup(this);
+    const struct
+    {
+        MenuStart start;
+        const char* objectName;
+        const QString& caption;
+        const QString& description;
+    } starts[] = {
+        {MenuStart::Menu, "menuFirst", WindowTexts::DiscMenuFirst, WindowTexts::DiscMenuFirstDescription},
+        {MenuStart::Title, "playAtOnce", WindowTexts::DiscPlayAtOnce, WindowTexts::DiscPlayAtOnceDescription}};
+    for (const auto& choice : starts) {
+        auto* button = new QRadioButton(choice.caption, menuBox);
+        describe(button, choice.objectName, choice.caption, choice.description);
+        m_menuStart->addButton(button, int(choice.start));
+        menuRow->addWidget(button);
+    }
+    menuRow->addStretch();
+    m_menuStart->button(int(MenuStart::Menu))->setChecked(true);
+    layout->addWidget(menuBox);
+
     auto* paths = new QGridLayout;
     m_picture = new QLineEdit(this);
     describe(m_picture, "picturePath", WindowTexts::DiscPicture, WindowTexts::DiscPictureDescription);
@@ -252,7 +280,7 @@ VideoSystem DiscDialog::system() const
 // From the headers the table read: the audio as it will be laid out, plus the picture and structures.
 void DiscDialog::updateEstimate()
 {
-    const std::optional<DiscEstimate> estimate = estimateDisc(discTracks(*m_table), system());
+    const std::optional<DiscEstimate> estimate = estimateDisc(discTracks(*m_table), system(), true);
     if (!estimate) {
         showValue(m_estimate, {}, WindowTexts::DiscEstimate);
         return;
@@ -319,7 +347,7 @@ void DiscDialog::updateButtons()
          {static_cast<QWidget*>(m_picture), static_cast<QWidget*>(m_browsePicture), static_cast<QWidget*>(m_folder),
           static_cast<QWidget*>(m_browseFolder), static_cast<QWidget*>(m_name), static_cast<QWidget*>(m_iso)})
         control->setEnabled(!running && !burning);
-    for (QAbstractButton* choice : m_systems->buttons())
+    for (QAbstractButton* choice : m_systems->buttons() + m_menuStart->buttons())
         choice->setEnabled(!running && !burning);
 }
 
@@ -342,6 +370,7 @@ void DiscDialog::onStartClicked()
     job.outputFolder = QDir::fromNativeSeparators(m_folder->text().trimmed());
     job.makeIso = m_iso->isChecked();
     job.discName = m_name->text().trimmed();
+    job.menu = drawMenu(job.sources, job.system);
     m_result->clear();
     m_result->setAccessibleDescription(WindowTexts::DiscResultDescription);
     m_openFolder->hide();
@@ -353,6 +382,23 @@ void DiscDialog::onStartClicked()
     else
         m_tick.stop();
     updateButtons();
+}
+
+DiscMenu DiscDialog::drawMenu(const QList<DiscTrack>& sources, VideoSystem videoSystem) const
+{
+    const QString name = m_name->text().trimmed();
+    MenuListing listing{name.isEmpty() ? defaultDiscName() : name, {}};
+    for (const DiscTrack& source : sources)
+        listing.tracks.append(listedTrack(source.name, source.header, int(listing.tracks.size()) + 1));
+    // A picture that cannot be read leaves the pages on their own background; the run itself says why. Only a
+    // regular file is read: a pipe in its place would never end.
+    QImage picture;
+    const QString path = QDir::fromNativeSeparators(m_picture->text().trimmed());
+    if (!path.isEmpty()) {
+        if (const std::unique_ptr<QFile> file = openRegularFile(path))
+            QImageReader(file.get()).read(&picture);
+    }
+    return drawDiscMenu(listing, font(), videoSystem, picture, MenuStart(m_menuStart->checkedId()));
 }
 
 void DiscDialog::startClock()

@@ -42,6 +42,8 @@ private:
     QLabel* addCaption(const QString& text, QWidget* buddy);
     VideoSystem system() const;
     void updateEstimate();
+    // The song menu's pages in the dialog's font, headed by the disc's name, on the chosen picture.
+    DiscMenu drawMenu(const QList<DiscTrack>& sources, VideoSystem videoSystem) const;
     void updateButtons();
     void onStartClicked();
     void onFinished(const DiscResult& result);
@@ -61,6 +63,7 @@ private:
 
     const TrackTable* m_table;
     QButtonGroup* m_systems = nullptr;
+    QButtonGroup* m_menuStart = nullptr;
     QLineEdit* m_picture = nullptr;
     QPushButton* m_browsePicture = nullptr;
     QLineEdit* m_folder = nullptr;

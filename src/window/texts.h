@@ -142,6 +142,13 @@ inline const QString DiscResult = QStringLiteral(u"結果");
 inline const QString StopRunQuestion =
     QStringLiteral(u"DVDを作成しています。作成を中止して終了しますか?(作りかけのファイルは残りません)");
 inline const QString DiscName = QStringLiteral(u"ディスク名");
+inline const QString DiscMenu = QStringLiteral(u"メニュー");
+inline const QString DiscMenuFirst = QStringLiteral(u"曲目メニューから始める");
+inline const QString DiscPlayAtOnce = QStringLiteral(u"すぐに再生する");
+inline const QString DiscMenuFirstDescription =
+    QStringLiteral(u"ディスクを入れると曲目のメニューが出ます。曲を選ぶか全曲再生を押すと再生します");
+inline const QString DiscPlayAtOnceDescription =
+    QStringLiteral(u"ディスクを入れるとすぐ1曲目から再生します。曲目のメニューはリモコンのメニューボタンで出ます");
 inline const QString DiscVolumeLabel = QStringLiteral(u"ボリュームラベル：%1");
 inline const QString DiscOpenFolder = QStringLiteral(u"フォルダを開く");
 inline const QString DiscBurn = QStringLiteral(u"書き込む...");

@@ -105,6 +105,8 @@ void TstMenuDisc::smoke()
     qDebug() << runner.result().text;
     QCOMPARE(runner.result().outcome, DiscResult::Outcome::Made);
     const QStringList script = qEnvironmentVariable("MENU_SCRIPT").split(u' ', Qt::SkipEmptyParts);
+    for (const QString& name : {u"VIDEO_TS.VOB"_s, u"VTS_01_0.VOB"_s, u"VTS_01_0.IFO"_s})
+        qDebug() << name << QFileInfo(QDir(runner.result().folder).filePath(u"VIDEO_TS/"_s + name)).size();
     for (const QString& line : navcheck(runner.result().folder, script))
         qDebug() << line;
 }
