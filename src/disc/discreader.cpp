@@ -239,3 +239,162 @@ QString lpcmPayloads(QByteArrayView pack, const std::function<void(const LpcmPac
     }
     return {};
 }
+
+namespace {
+
+// Offsets of the menus' program chain tables and the first play.
+constexpr qint64 VtsMenuTableSector = 0xD0;
+constexpr qint64 VmgMenuTableSector = 0xC8;
+constexpr qint64 VmgFirstPlayByte = 0x84;
+constexpr qint64 PgcCommandTable = 0xE4;
+constexpr qint64 CommandBytes = 8;
+// A program chain's fixed part, up to its offsets of the tables that follow.
+constexpr qint64 PgcFixedBytes = 0xEC;
+
+// The program chain at pgc: its cells and commands; problem says what lies outside the file.
+MenuPgc readMenuPgc(const Bytes& b, QByteArrayView bytes, qint64 pgc, QString* problem)
+{
+    MenuPgc read;
+    if (!b.has(pgc, PgcFixedBytes)) {
+        *problem = QStringLiteral(u"menu program chain outside the file");
+        return read;
+    }
+    read.cells = b.u8(pgc + PgcCells);
+    const int tableOffset = b.u16(pgc + PgcCommandTable);
+    if (tableOffset == 0)
+        return read;
+    const qint64 table = pgc + tableOffset;
+    if (!b.has(table, 8)) {
+        *problem = QStringLiteral(u"command table outside the file");
+        return read;
+    }
+    const int counts[] = {b.u16(table), b.u16(table + 2), b.u16(table + 4)};
+    QList<QByteArray>* lists[] = {&read.pre, &read.post, &read.cell};
+    qint64 at = table + 8;
+    for (int k = 0; k < 3; ++k) {
+        if (!b.has(at, qint64(counts[k]) * CommandBytes)) {
+            *problem = QStringLiteral(u"commands outside the file");
+            return read;
+        }
+        for (int c = 0; c < counts[k]; ++c, at += CommandBytes)
+            lists[k]->append(bytes.sliced(at, CommandBytes).toByteArray());
+    }
+    return read;
+}
+
+} // namespace
+
+MenuSummary readMenus(QByteArrayView bytes)
+{
+    MenuSummary menus;
+    const Bytes b(bytes);
+    const bool titleSet = b.has(0, 12) && bytes.first(12) == QByteArrayView("DVDVIDEO-VTS");
+    const bool manager = b.has(0, 12) && bytes.first(12) == QByteArrayView("DVDVIDEO-VMG");
+    if ((!titleSet && !manager) || !b.has(0, VtsMenuTableSector + 4)) {
+        menus.error = QStringLiteral(u"not a title set or video manager");
+        return menus;
+    }
+    if (manager) {
+        const qint64 firstPlay = b.u32(VmgFirstPlayByte);
+        if (firstPlay != 0) {
+            menus.firstPlay = readMenuPgc(b, bytes, firstPlay, &menus.error);
+            if (!menus.error.isEmpty())
+                return menus;
+        }
+    }
+    const qint64 table = b.u32(titleSet ? VtsMenuTableSector : VmgMenuTableSector) * Sector;
+    if (table == 0)
+        return menus;
+    // Language units: a count and the end, then 8 bytes each with the unit's offset in the last four.
+    if (!b.has(table, 16) || b.u16(table) < 1) {
+        menus.error = QStringLiteral(u"menu table outside the file or empty");
+        return menus;
+    }
+    const qint64 unit = table + b.u32(table + 12);
+    if (!b.has(unit, 8)) {
+        menus.error = QStringLiteral(u"menu language unit outside the file");
+        return menus;
+    }
+    const int count = b.u16(unit);
+    if (!b.has(unit + 8, qint64(count) * 8)) {
+        menus.error = QStringLiteral(u"menu program chains outside the file");
+        return menus;
+    }
+    for (int k = 0; k < count; ++k) {
+        const qint64 entry = unit + 8 + qint64(k) * 8;
+        MenuPgc pgc = readMenuPgc(b, bytes, unit + b.u32(entry + 4), &menus.error);
+        if (!menus.error.isEmpty())
+            return menus;
+        // The entry bit and the menu it enters.
+        const int id = b.u8(entry);
+        pgc.entry = (id & 0x80) ? id & 0x8F : 0;
+        menus.pgcs.append(pgc);
+    }
+    return menus;
+}
+
+CommandJump commandJump(QByteArrayView command)
+{
+    CommandJump jump;
+    if (command.size() != CommandBytes)
+        return jump;
+    const Bytes b(command);
+    // The command's type is in its top three bits. A link within the domain: a link (type 1 without the
+    // jump bit) or a register set with a link after it (types 2 and 3), LinkPGCN when the second byte's low
+    // nibble is 4.
+    const int type = b.u8(0) >> 5;
+    const bool jumpBit = (b.u8(0) & 0x10) != 0;
+    if (((type == 1 && !jumpBit) || type == 2 || type == 3) && (b.u8(1) & 0x0F) == 4) {
+        jump.kind = CommandJump::Kind::Chain;
+        jump.title = b.u16(6) & 0x7FFF;
+        return jump;
+    }
+    // Jumps between domains: type 1 with the jump bit; its kind in the second byte's low nibble.
+    if (type != 1 || !jumpBit)
+        return jump;
+    switch (b.u8(1) & 0x0F) {
+    case 2: // JumpTT
+        jump.kind = CommandJump::Kind::Title;
+        jump.title = b.u8(5) & 0x7F;
+        break;
+    case 5: // JumpVTS_PTT
+        jump.kind = CommandJump::Kind::Chapter;
+        jump.title = b.u8(5) & 0x7F;
+        jump.chapter = ((b.u8(2) & 0x03) << 8) | b.u8(3);
+        break;
+    case 6: // JumpSS: to a title set's menu when its top bits say so
+        if ((b.u8(5) >> 6) == 2) {
+            jump.kind = CommandJump::Kind::Menu;
+            jump.title = b.u8(4);          // the title set
+            jump.chapter = b.u8(5) & 0x0F; // the menu: 3 is the root
+        }
+        break;
+    default:
+        break;
+    }
+    return jump;
+}
+
+QList<CommandJump> buttonJumps(const MenuPgc& pgc)
+{
+    QList<CommandJump> jumps;
+    for (const QByteArray& command : pgc.post) {
+        const Bytes b(command);
+        // Goto with an immediate compare for equality: 00 A1 00 register, value (2 bytes), 00, line.
+        if (b.u8(0) != 0x00 || b.u8(1) != 0xA1)
+            continue;
+        const int button = b.u16(4);
+        const int line = b.u8(7);
+        if (button < 1 || button > 36 || button != jumps.size() + 1)
+            continue;
+        CommandJump found;
+        for (qsizetype at = line - 1; at >= 0 && at < pgc.post.size(); ++at) {
+            found = commandJump(pgc.post.at(at));
+            // Statements that set registers (type 3) lead on to the jump; anything else ends the search.
+            if (found.kind != CommandJump::Kind::None || (quint8(pgc.post.at(at).at(0)) >> 5) != 3)
+                break;
+        }
+        jumps.append(found);
+    }
+    return jumps;
+}

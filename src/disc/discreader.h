@@ -76,3 +76,48 @@ bool lpcmPacket(const PesPacket& packet, LpcmPacket* lpcm, QString* problem);
 // One 2048-byte pack of a VOB: hands each packet of the LPCM substream 0xA0 to sink in order.
 // Returns an empty text, or what is malformed in the pack.
 QString lpcmPayloads(QByteArrayView pack, const std::function<void(const LpcmPacket&)>& sink);
+
+// One program chain of a menu or the first play: its entry (0x83 the title set's root menu, 0x82 the
+// video manager's title menu, 0 none), its cells, and its navigation commands of 8 bytes each.
+struct MenuPgc
+{
+    int entry = 0;
+    int cells = 0;
+    QList<QByteArray> pre;
+    QList<QByteArray> post;
+    QList<QByteArray> cell;
+};
+
+struct MenuSummary
+{
+    QString error;                    // empty when the file was read; then the fields below hold
+    QList<MenuPgc> pgcs;              // of the first language unit, in order (page 1 first)
+    std::optional<MenuPgc> firstPlay; // the video manager's only
+};
+
+// The menus of a title set (VTS_01_0.IFO) or of the video manager (VIDEO_TS.IFO, with its first play).
+MenuSummary readMenus(QByteArrayView bytes);
+
+// Where a navigation command goes: a title's chapter (JumpVTS_PTT), a title of the disc (JumpTT), a title
+// set's menu (JumpSS, its menu in chapter), another program chain of the same domain (LinkPGCN, its number in
+// title), or nowhere it names.
+struct CommandJump
+{
+    enum class Kind
+    {
+        None,
+        Chapter,
+        Title,
+        Menu,
+        Chain,
+    };
+    Kind kind = Kind::None;
+    int title = 0;
+    int chapter = 0;
+};
+CommandJump commandJump(QByteArrayView command);
+
+// Where each button of a menu page leads. The authoring program gives a button of several statements a
+// number in a register and a jump to the chain's end, where a table of "if the register is n, go to line
+// m" sends it on: the n-th entry is where button n's statements lead, the first jump after line m.
+QList<CommandJump> buttonJumps(const MenuPgc& pgc);

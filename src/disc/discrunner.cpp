@@ -3,6 +3,7 @@
 #include "disctools.h"
 #include "discverify.h"
 #include "isoimage.h"
+#include "menuverify.h"
 #include "streamaudit.h"
 #include "texts.h"
 #include "workfolder.h"
@@ -524,12 +525,20 @@ void DiscRunner::verify()
 {
     const DiscPlan plan = *m_plan;
     const QString videoTs = QDir(workPath(DiscTools::DiscDir)).filePath(QStringLiteral("VIDEO_TS"));
+    // The menu, when there is one, is read back from the IFO files first: they are small.
+    std::optional<MenuStart> menuStart;
+    if (m_job.menu)
+        menuStart = m_job.menu->start;
     runWork(
-        [plan, videoTs](std::stop_token stop, const std::function<void(double)>& progress) {
-            QString problem = verifyDisc(plan, videoTs, [&](double fraction) {
-                progress(fraction / 2);
-                return !stop.stop_requested();
-            });
+        [plan, videoTs, menuStart](std::stop_token stop, const std::function<void(double)>& progress) {
+            QString problem = menuStart
+                                  ? verifyMenus(menuLayout(int(plan.tracks.size()), plan.system), *menuStart, videoTs)
+                                  : QString();
+            if (problem.isEmpty())
+                problem = verifyDisc(plan, videoTs, [&](double fraction) {
+                    progress(fraction / 2);
+                    return !stop.stop_requested();
+                });
             if (problem.isEmpty()) {
                 problem = auditTitle(plan, videoTs, [&](double fraction) {
                     progress(0.5 + fraction / 2);

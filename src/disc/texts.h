@@ -49,6 +49,11 @@ inline const QString IsoVerifyFailed = QStringLiteral(u"作成したISOイメー
 inline const QString MenuPagesMissing = QStringLiteral(u"メニューの画面が描かれていません。");
 inline const QString MenuPageFailed = QStringLiteral(u"メニューの%1ページ目を作れませんでした。");
 inline const QString MenuMismatch = QStringLiteral(u"メニューの%1が計画と違います。");
+inline const QString MenuFirstPlay = QStringLiteral(u"ディスクを入れたときの動作");
+inline const QString MenuTitleKey = QStringLiteral(u"タイトルボタンの行き先");
+inline const QString MenuPageCount = QStringLiteral(u"ページ数");
+inline const QString MenuButtons = QStringLiteral(u"%1ページ目のボタン数");
+inline const QString MenuButton = QStringLiteral(u"%1ページ目の%2番目のボタンの行き先");
 inline const QString Cancelled = QStringLiteral(u"中止しました。何も作成していません。");
 // The one line after a disc was made and read back.
 inline const QString Made = QStringLiteral(

@@ -5,6 +5,7 @@
 // menu, and mpv, which knows no menus, plays the whole title.
 #include "noisetracks.h"
 
+#include "disc/discreader.h"
 #include "disc/discrunner.h"
 #include "disc/lpcmstream.h"
 #include "disc/menulayout.h"
@@ -107,6 +108,23 @@ void TstMenuDisc::smoke()
     const QStringList script = qEnvironmentVariable("MENU_SCRIPT").split(u' ', Qt::SkipEmptyParts);
     for (const QString& name : {u"VIDEO_TS.VOB"_s, u"VTS_01_0.VOB"_s, u"VTS_01_0.IFO"_s})
         qDebug() << name << QFileInfo(QDir(runner.result().folder).filePath(u"VIDEO_TS/"_s + name)).size();
+    for (const QString& ifo : {u"VIDEO_TS.IFO"_s, u"VTS_01_0.IFO"_s}) {
+        QFile f(QDir(runner.result().folder).filePath(u"VIDEO_TS/"_s + ifo));
+        f.open(QIODevice::ReadOnly);
+        const MenuSummary m = readMenus(f.readAll());
+        qDebug() << ifo << m.error << m.pgcs.size();
+        const auto dump = [](const char* what, const MenuPgc& pgc) {
+            qDebug() << what << pgc.entry << pgc.cells;
+            for (const auto* list : {&pgc.pre, &pgc.post, &pgc.cell})
+                for (const QByteArray& c : *list)
+                    qDebug() << "   " << c.toHex(' ') << int(commandJump(c).kind) << commandJump(c).title
+                             << commandJump(c).chapter;
+        };
+        if (m.firstPlay)
+            dump("fp", *m.firstPlay);
+        for (const MenuPgc& pgc : m.pgcs)
+            dump("pgc", pgc);
+    }
     for (const QString& line : navcheck(runner.result().folder, script))
         qDebug() << line;
 }
