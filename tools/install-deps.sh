@@ -16,6 +16,8 @@ packages+=(dpkg-dev file)
 # Making the disc: the still picture's one GOP (ffmpeg), the DVD-Video structure (dvdauthor) and the ISO
 # image (genisoimage); lsdvd and mpv read the discs back in the tests. The program stream is our own.
 packages+=(ffmpeg dvdauthor genisoimage lsdvd mpv)
+# The menu tests' own player reads the discs through libdvdnav, as most software players do.
+packages+=(libdvdnav-dev)
 # Burning the image to a disc, and its pseudo-drive in the tests.
 packages+=(xorriso)
 # The toolkit's own Japanese texts: standard dialogs and buttons under a Japanese locale.

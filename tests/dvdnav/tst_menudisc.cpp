@@ -1,50 +1,73 @@
-// Discs with the song menu, made by the real run and played by our libdvdnav test player (navcheck):
-// each track's button lands on its chapter at the track's first sample, play all, the pages turned both
-// ways, the return to the page and button used when the title ends, the Menu and Title keys during
-// playback, and a disc that plays at once. The title VOB is the same byte for byte as the disc without a
-// menu, and mpv, which knows no menus, plays the whole title.
+// Discs with the song menu, made by the real run and played by navcheck, our test player on libdvdnav:
+// each track's button lands on its chapter at the track's first sample, play all, pages turned both ways,
+// the return to the page and button used when the title ends, the Menu and Title keys during playback,
+// and discs that play at once. Five discs (1, 10, 11, 14 and 99 tracks; NTSC and PAL; menu first and
+// play at once) are made once and shared by the rows. The title VOB is the same byte for byte as on the
+// disc without a menu; mpv, which knows no menus, plays the whole title; and the self-check finds a
+// button whose jump was changed.
 #include "noisetracks.h"
 
 #include "disc/discreader.h"
 #include "disc/discrunner.h"
 #include "disc/lpcmstream.h"
 #include "disc/menulayout.h"
+#include "disc/menuverify.h"
 #include "disc/programstream.h"
 #include "window/menupages.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include <map>
+#include <memory>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr int RunTimeout = 300000;
+constexpr int RunTimeout = 600000; // a 99-track disc under the sanitizers with the other core busy
 
 struct Disc
 {
     DiscResult result;
     DiscPlan plan;
+    MenuLayout layout;
     QByteArray lpcm; // the planned LPCM stream
-    QString folder;
 };
 
-MenuListing listingOf(const QList<DiscTrack>& sources)
+struct DiscKind
 {
-    MenuListing listing{u"テスト盤 全曲集"_s, {}};
-    for (const DiscTrack& source : sources)
-        listing.tracks.append(listedTrack(source.name, source.header, int(listing.tracks.size()) + 1));
-    return listing;
+    int tracks;
+    VideoSystem system;
+    MenuStart start;
+};
+
+// The discs the rows share, by name.
+const std::map<QString, DiscKind> DiscKinds = {
+    {u"1 PAL menu"_s, {1, VideoSystem::Pal, MenuStart::Menu}},
+    {u"10 NTSC at once"_s, {10, VideoSystem::Ntsc, MenuStart::Title}},
+    {u"11 NTSC menu"_s, {11, VideoSystem::Ntsc, MenuStart::Menu}},
+    {u"14 PAL at once"_s, {14, VideoSystem::Pal, MenuStart::Title}},
+    {u"99 NTSC menu"_s, {99, VideoSystem::Ntsc, MenuStart::Menu}},
+};
+
+// Tiny tracks of odd lengths, a few video frames each: long enough for a chapter, short enough for 99.
+QList<qint64> tinyLengths(int count)
+{
+    QList<qint64> frames;
+    for (int k = 0; k < count; ++k)
+        frames.append(4801 + 977 * (k % 7));
+    return frames;
 }
 
-[[maybe_unused]] QByteArray plannedLpcm(const DiscPlan& plan)
+QByteArray plannedLpcm(const DiscPlan& plan)
 {
     LpcmStream stream(plan);
     QByteArray all;
@@ -53,13 +76,14 @@ MenuListing listingOf(const QList<DiscTrack>& sources)
     return all;
 }
 
-// Tiny tracks of a few video frames each: long enough for a chapter, short enough for 99 of them.
-QList<qint64> tinyLengths(int count)
+DiscResult runDisc(const DiscJob& job)
 {
-    QList<qint64> frames;
-    for (int k = 0; k < count; ++k)
-        frames.append(4800 + 977 * (k % 7));
-    return frames;
+    DiscRunner runner;
+    QSignalSpy finished(&runner, &DiscRunner::finished);
+    runner.start(job);
+    if (finished.isEmpty() && !finished.wait(RunTimeout))
+        qWarning("the run did not end in time");
+    return runner.result();
 }
 
 QStringList navcheck(const QString& disc, const QStringList& script)
@@ -68,7 +92,13 @@ QStringList navcheck(const QString& disc, const QStringList& script)
     process.start(QStringLiteral(TREMVALE_NAVCHECK), QStringList{disc} + script);
     if (!process.waitForFinished(RunTimeout))
         return {u"error timeout"_s};
-    QStringList lines = QString::fromUtf8(process.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+    QStringList lines;
+    // libdvdread's own notices share the output; the player's lines are the ones it documents.
+    static const QRegularExpression ours(u"^(menu|play|end|stop|error) "_s);
+    for (const QString& line : QString::fromUtf8(process.readAllStandardOutput()).split(u'\n')) {
+        if (ours.match(line).hasMatch())
+            lines.append(line);
+    }
     if (process.exitCode() != 0)
         lines.append(u"error exit %1"_s.arg(process.exitCode()));
     return lines;
@@ -81,52 +111,248 @@ class TstMenuDisc : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { QLocale::setDefault(QLocale::c()); }
-    void smoke();
+    void initTestCase();
+    void navigation_data();
+    void navigation();
+    void titleUntouched_data();
+    void titleUntouched();
+    void mpvPlaysTheTitle();
+    void selfCheckFindsAWrongButton();
 
 private:
-    QTemporaryDir m_dir;
+    const Disc& disc(const QString& name);
+    Disc make(const QString& name, const DiscKind& kind, bool withMenu);
+    // The lines the player must print for a row's expectations, in words: "menu P B" (B a number or
+    // prev/all/next), "play N" (chapter N at its track's first bytes), "end N" (the title played out from
+    // chapter N), "left" (the title left by a key).
+    QStringList expected(const Disc& made, const QStringList& words) const;
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::map<QString, Disc> m_discs;
 };
 
-void TstMenuDisc::smoke()
+void TstMenuDisc::initTestCase()
 {
-    const int count = qEnvironmentVariableIntValue("MENU_TRACKS") ? qEnvironmentVariableIntValue("MENU_TRACKS") : 14;
-    const VideoSystem system = qEnvironmentVariableIsSet("MENU_PAL") ? VideoSystem::Pal : VideoSystem::Ntsc;
-    const NoiseTracks tracks = writeNoiseTracks(m_dir.path(), 16, 48000, 2, tinyLengths(count));
+    QLocale::setDefault(QLocale::c());
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+}
+
+Disc TstMenuDisc::make(const QString& name, const DiscKind& kind, bool withMenu)
+{
+    const QString sources = m_dir->filePath(name + u" sources"_s);
+    QDir().mkpath(sources);
+    const NoiseTracks tracks = writeNoiseTracks(sources, 16, 48000, 2, tinyLengths(kind.tracks));
     DiscJob job;
     job.sources = tracks.sources;
-    job.system = system;
+    job.system = kind.system;
     job.makeIso = false;
-    job.outputFolder = m_dir.filePath(u"menu"_s);
-    job.menu = drawDiscMenu(listingOf(tracks.sources), QApplication::font(), system, {}, MenuStart::Menu);
-    DiscRunner runner;
-    QSignalSpy finished(&runner, &DiscRunner::finished);
-    runner.start(job);
-    QVERIFY(finished.wait(RunTimeout) || !finished.isEmpty());
-    qDebug() << runner.result().text;
-    QCOMPARE(runner.result().outcome, DiscResult::Outcome::Made);
-    const QStringList script = qEnvironmentVariable("MENU_SCRIPT").split(u' ', Qt::SkipEmptyParts);
-    for (const QString& name : {u"VIDEO_TS.VOB"_s, u"VTS_01_0.VOB"_s, u"VTS_01_0.IFO"_s})
-        qDebug() << name << QFileInfo(QDir(runner.result().folder).filePath(u"VIDEO_TS/"_s + name)).size();
-    for (const QString& ifo : {u"VIDEO_TS.IFO"_s, u"VTS_01_0.IFO"_s}) {
-        QFile f(QDir(runner.result().folder).filePath(u"VIDEO_TS/"_s + ifo));
-        f.open(QIODevice::ReadOnly);
-        const MenuSummary m = readMenus(f.readAll());
-        qDebug() << ifo << m.error << m.pgcs.size();
-        const auto dump = [](const char* what, const MenuPgc& pgc) {
-            qDebug() << what << pgc.entry << pgc.cells;
-            for (const auto* list : {&pgc.pre, &pgc.post, &pgc.cell})
-                for (const QByteArray& c : *list)
-                    qDebug() << "   " << c.toHex(' ') << int(commandJump(c).kind) << commandJump(c).title
-                             << commandJump(c).chapter;
-        };
-        if (m.firstPlay)
-            dump("fp", *m.firstPlay);
-        for (const MenuPgc& pgc : m.pgcs)
-            dump("pgc", pgc);
+    job.outputFolder = m_dir->filePath(name + (withMenu ? u" menu"_s : u" plain"_s));
+    if (withMenu) {
+        MenuListing listing{u"テスト盤 "_s + name, {}};
+        for (const DiscTrack& source : std::as_const(tracks.sources))
+            listing.tracks.append(listedTrack(source.name, source.header, int(listing.tracks.size()) + 1));
+        job.menu = drawDiscMenu(listing, QApplication::font(), kind.system, {}, kind.start);
     }
-    for (const QString& line : navcheck(runner.result().folder, script))
-        qDebug() << line;
+    Disc made;
+    made.result = runDisc(job);
+    if (made.result.outcome == DiscResult::Outcome::Made) {
+        made.plan = *planDisc(job.sources, job.system).plan;
+        made.layout = menuLayout(kind.tracks, kind.system);
+        made.lpcm = plannedLpcm(made.plan);
+    }
+    return made;
+}
+
+const Disc& TstMenuDisc::disc(const QString& name)
+{
+    auto found = m_discs.find(name);
+    if (found == m_discs.end())
+        found = m_discs.emplace(name, make(name, DiscKinds.at(name), true)).first;
+    return found->second;
+}
+
+QStringList TstMenuDisc::expected(const Disc& made, const QStringList& words) const
+{
+    QStringList lines;
+    for (const QString& word : words) {
+        const QStringList part = word.split(u' ');
+        if (part.at(0) == u"menu") {
+            const int page = part.at(1).toInt();
+            const MenuPage& shown = made.layout.pages.at(page - 1);
+            const QString b = part.at(2);
+            const int button = b == u"prev"   ? shown.buttonOf(MenuButton::Kind::Previous)
+                               : b == u"all"  ? shown.buttonOf(MenuButton::Kind::PlayAll)
+                               : b == u"next" ? shown.buttonOf(MenuButton::Kind::Next)
+                                              : b.toInt();
+            lines.append(u"menu pgc=%1 button=%2 buttons=%3"_s.arg(page).arg(button).arg(shown.buttons.size()));
+        } else if (part.at(0) == u"play") {
+            const int chapter = part.at(1).toInt();
+            const qint64 at = cellAudioByte(made.plan, chapter - 1);
+            lines.append(u"play title=1 chapter=%1 lpcm=%2"_s.arg(chapter).arg(
+                QString::fromLatin1(made.lpcm.mid(at, 16).toHex())));
+        } else if (part.at(0) == u"end") {
+            const qint64 at = cellAudioByte(made.plan, part.at(1).toInt() - 1);
+            lines.append(u"end bytes=%1"_s.arg(made.lpcm.size() - at));
+        } else {
+            lines.append(u"left"_s);
+        }
+    }
+    return lines;
+}
+
+void TstMenuDisc::navigation_data()
+{
+    QTest::addColumn<QString>("discName");
+    QTest::addColumn<QStringList>("script");
+    QTest::addColumn<QStringList>("expect");
+    const QString eleven = u"11 NTSC menu"_s;
+    QTest::newRow("11 NTSC: button 2 plays from chapter 2, back on page 1 at button 2")
+        << eleven << QStringList{u"btn:2"_s} << QStringList{u"menu 1 1"_s, u"play 2"_s, u"end 2"_s, u"menu 1 2"_s};
+    QTest::newRow("11 NTSC: down three times and enter plays track 4")
+        << eleven << QStringList{u"key:ddde"_s} << QStringList{u"menu 1 1"_s, u"play 4"_s, u"end 4"_s, u"menu 1 4"_s};
+    QTest::newRow("11 NTSC: up from the first row reaches play all, which plays from chapter 1")
+        << eleven << QStringList{u"key:ue"_s} << QStringList{u"menu 1 1"_s, u"play 1"_s, u"end 1"_s, u"menu 1 all"_s};
+    QTest::newRow("11 NTSC: right turns to page 2 on its prev button; track 11 returns to page 2")
+        << eleven << QStringList{u"key:re"_s, u"btn:1"_s}
+        << QStringList{u"menu 1 1"_s, u"menu 2 prev"_s, u"play 11"_s, u"end 11"_s, u"menu 2 1"_s};
+    QTest::newRow("11 NTSC: next then prev comes back to page 1 on next")
+        << eleven << QStringList{u"key:re"_s, u"key:e"_s}
+        << QStringList{u"menu 1 1"_s, u"menu 2 prev"_s, u"menu 1 next"_s};
+    QTest::newRow("11 NTSC: Menu key while track 3 plays returns to page 1 at button 3")
+        << eleven << QStringList{u"menu:20000"_s, u"btn:3"_s}
+        << QStringList{u"menu 1 1"_s, u"play 3"_s, u"left"_s, u"menu 1 3"_s};
+    QTest::newRow("11 NTSC: Title key while track 11 plays returns to page 2")
+        << eleven << QStringList{u"title:20000"_s, u"key:re"_s, u"btn:1"_s}
+        << QStringList{u"menu 1 1"_s, u"menu 2 prev"_s, u"play 11"_s, u"left"_s, u"menu 2 1"_s};
+    QStringList toLast{u"key:re"_s};
+    QStringList pages{u"menu 1 1"_s, u"menu 2 prev"_s};
+    for (int page = 3; page <= 10; ++page) {
+        toLast.append(u"key:rre"_s);
+        pages.append(u"menu %1 prev"_s.arg(page));
+    }
+    QTest::newRow("99 NTSC: nine pages on, track 99 returns to page 10 at button 9")
+        << u"99 NTSC menu"_s << (toLast + QStringList{u"btn:9"_s})
+        << (pages + QStringList{u"play 99"_s, u"end 99"_s, u"menu 10 9"_s});
+    QTest::newRow("99 NTSC: button 10 on page 1 lands on chapter 10")
+        << u"99 NTSC menu"_s << QStringList{u"btn:10"_s}
+        << QStringList{u"menu 1 1"_s, u"play 10"_s, u"end 10"_s, u"menu 1 10"_s};
+    QTest::newRow("1 PAL: its one button plays it and comes back to it")
+        << u"1 PAL menu"_s << QStringList{u"btn:1"_s}
+        << QStringList{u"menu 1 1"_s, u"play 1"_s, u"end 1"_s, u"menu 1 1"_s};
+    QTest::newRow("1 PAL: down from the row reaches play all")
+        << u"1 PAL menu"_s << QStringList{u"key:de"_s}
+        << QStringList{u"menu 1 1"_s, u"play 1"_s, u"end 1"_s, u"menu 1 all"_s};
+    QTest::newRow("10 NTSC at once: plays every byte, then page 1")
+        << u"10 NTSC at once"_s << QStringList{} << QStringList{u"play 1"_s, u"end 1"_s, u"menu 1 1"_s};
+    QTest::newRow("10 NTSC at once: the Menu key reaches the menu, track 10 from there")
+        << u"10 NTSC at once"_s << QStringList{u"menu:30000"_s, u"btn:10"_s}
+        << QStringList{u"play 1"_s, u"left"_s, u"menu 1 1"_s, u"play 10"_s, u"end 10"_s, u"menu 1 10"_s};
+    QTest::newRow("14 PAL at once: then page 2's track 14, back on page 2")
+        << u"14 PAL at once"_s << QStringList{u"key:re"_s, u"btn:2"_s}
+        << QStringList{u"play 1"_s,  u"end 1"_s,  u"menu 1 1"_s, u"menu 2 prev"_s,
+                       u"play 14"_s, u"end 14"_s, u"menu 2 2"_s};
+}
+
+void TstMenuDisc::navigation()
+{
+    QFETCH(QString, discName);
+    QFETCH(QStringList, script);
+    QFETCH(QStringList, expect);
+    const Disc& made = disc(discName);
+    QCOMPARE(made.result.text, made.result.text); // shown on failure below
+    QVERIFY2(made.result.outcome == DiscResult::Outcome::Made, qPrintable(made.result.text));
+    QStringList lines = navcheck(made.result.folder, script);
+    // A key leaves the title part-way: how far depends on the reading ahead, so only that it left is checked.
+    static const QRegularExpression endLine(u"^end bytes=\\d+$"_s);
+    const QStringList wanted = expected(made, expect);
+    for (qsizetype k = 0; k < lines.size() && k < wanted.size(); ++k) {
+        if (wanted.at(k) == u"left" && endLine.match(lines.at(k)).hasMatch())
+            lines[k] = u"left"_s;
+    }
+    QCOMPARE(lines, wanted);
+}
+
+void TstMenuDisc::titleUntouched_data()
+{
+    QTest::addColumn<QString>("discName");
+    QTest::newRow("11 NTSC menu first") << u"11 NTSC menu"_s;
+    QTest::newRow("14 PAL at once") << u"14 PAL at once"_s;
+}
+
+void TstMenuDisc::titleUntouched()
+{
+    QFETCH(QString, discName);
+    const Disc& made = disc(discName);
+    QVERIFY2(made.result.outcome == DiscResult::Outcome::Made, qPrintable(made.result.text));
+    const Disc plain = make(discName, DiscKinds.at(discName), false);
+    QVERIFY2(plain.result.outcome == DiscResult::Outcome::Made, qPrintable(plain.result.text));
+    const auto read = [](const QString& folder, const QString& name) {
+        QFile file(QDir(folder).filePath(u"VIDEO_TS/"_s + name));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const QByteArray withMenu = read(made.result.folder, u"VTS_01_1.VOB"_s);
+    QVERIFY(!withMenu.isEmpty());
+    QVERIFY(withMenu == read(plain.result.folder, u"VTS_01_1.VOB"_s));
+    // The disc without a menu has none: the comparison is between two different discs.
+    QVERIFY(QFileInfo(QDir(made.result.folder).filePath(u"VIDEO_TS/VTS_01_0.VOB"_s)).size() > 0);
+    QVERIFY(!QFileInfo::exists(QDir(plain.result.folder).filePath(u"VIDEO_TS/VTS_01_0.VOB"_s)));
+}
+
+// mpv has no menus: it starts title 1 at once and must play it whole, sample for sample.
+void TstMenuDisc::mpvPlaysTheTitle()
+{
+    const Disc& made = disc(u"11 NTSC menu"_s);
+    QVERIFY2(made.result.outcome == DiscResult::Outcome::Made, qPrintable(made.result.text));
+    const QString capture = m_dir->filePath(u"mpv.raw"_s);
+    QProcess mpv;
+    mpv.start(u"mpv"_s, {u"--no-config"_s, u"--really-quiet"_s, u"--vo=null"_s, u"--ao=pcm"_s,
+                         u"--ao-pcm-file="_s + capture, u"--ao-pcm-waveheader=no"_s, u"--audio-format=s16"_s,
+                         u"--audio-channels=2"_s, u"--dvd-device="_s + made.result.folder, u"dvd://"_s});
+    QVERIFY(mpv.waitForStarted());
+    const qint64 programme = made.plan.sourceFrames * 4;
+    QDeadlineTimer deadline(RunTimeout);
+    // The title may loop or end in the menu mpv cannot show: it is stopped once it has the programme.
+    while (QFileInfo(capture).size() < programme && !deadline.hasExpired() && mpv.state() == QProcess::Running)
+        QTest::qWait(50);
+    mpv.kill();
+    mpv.waitForFinished();
+    QFile file(capture);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray played = file.read(programme);
+    QCOMPARE(played.size(), programme);
+    // The disc holds big-endian samples; mpv hands them out in the machine's order.
+    QByteArray expected = made.lpcm.left(programme);
+    for (qsizetype k = 0; k + 1 < expected.size(); k += 2)
+        std::swap(expected[k], expected[k + 1]);
+    QVERIFY(played == expected);
+}
+
+// A button whose chapter was changed in the IFO is found by the self-check, with the page and button.
+void TstMenuDisc::selfCheckFindsAWrongButton()
+{
+    const Disc& made = disc(u"11 NTSC menu"_s);
+    QVERIFY2(made.result.outcome == DiscResult::Outcome::Made, qPrintable(made.result.text));
+    const QString videoTs = QDir(made.result.folder).filePath(u"VIDEO_TS"_s);
+    QCOMPARE(verifyMenus(made.layout, MenuStart::Menu, videoTs), QString());
+    // The play-at-once choice is not what this disc's first play does.
+    QVERIFY(!verifyMenus(made.layout, MenuStart::Title, videoTs).isEmpty());
+
+    const QString copy = m_dir->filePath(u"changed/VIDEO_TS"_s);
+    QVERIFY(QDir().mkpath(copy));
+    for (const QString& name : {u"VIDEO_TS.IFO"_s, u"VTS_01_0.IFO"_s})
+        QVERIFY(QFile::copy(QDir(videoTs).filePath(name), QDir(copy).filePath(name)));
+    QFile ifo(QDir(copy).filePath(u"VTS_01_0.IFO"_s));
+    QVERIFY(ifo.open(QIODevice::ReadWrite));
+    QByteArray bytes = ifo.readAll();
+    // Track 3's jump (JumpVTS_PTT title 1 chapter 3) now goes to chapter 4.
+    const qsizetype at = bytes.indexOf(QByteArray::fromHex("3005000300010000"));
+    QVERIFY(at > 0);
+    bytes[at + 3] = 4;
+    QVERIFY(ifo.seek(0) && ifo.write(bytes) == bytes.size());
+    ifo.close();
+    const QString problem = verifyMenus(made.layout, MenuStart::Menu, copy);
+    QVERIFY2(problem.contains(u"1ページ目の3番目のボタン"_s), qPrintable(problem));
 }
 
 QTEST_MAIN(TstMenuDisc)
