@@ -1,5 +1,6 @@
-// The read-back of a finished disc given hostile fields: every field of the IFO the reader follows and the
-// fields of a VOB pack, at the edges of their widths.
+// The read-back of a finished disc given hostile fields: every field of the IFO the reader follows, of its
+// menus and first play, and the fields of a VOB pack, at the edges of their widths; and the navigation
+// commands the menu's self-check decodes.
 #include "discbytes.h"
 
 #include "disc/discreader.h"
@@ -18,6 +19,10 @@ private slots:
     void ifoFields();
     void packFields_data();
     void packFields();
+    void menuFields_data();
+    void menuFields();
+    void commandJumps_data();
+    void commandJumps();
 };
 
 void TstDiscReader::ifoFields_data()
@@ -186,6 +191,141 @@ void TstDiscReader::packFields()
     QCOMPARE(problem, error);
     if (error.isEmpty())
         QCOMPARE(seen, payload);
+}
+
+void TstDiscReader::menuFields_data()
+{
+    QTest::addColumn<bool>("manager");
+    QTest::addColumn<qsizetype>("at");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<quint32>("value");
+    QTest::addColumn<QString>("error");
+    QTest::addColumn<int>("pgcs");
+
+    const QString table = u"menu table outside the file or empty"_s;
+    const QString unit = u"menu language unit outside the file"_s;
+    const QString chains = u"menu program chains outside the file"_s;
+    const QString chain = u"menu program chain outside the file"_s;
+    const struct
+    {
+        const char* name;
+        bool manager;
+        qsizetype at;
+        int width;
+        QString atZero; // the error at 0, 2^15-1 or 2^31-1 and 2^16-1 or 2^32-1, and the chains read at 1
+        QString atMost;
+        int pgcsAtZero;
+        int pgcsAtOne;
+    } fields[] = {
+        {"title set menu table sector", false, 0xD0, 4, {}, table, 0, 2},
+        {"manager menu table sector", true, 0xC8, 4, {}, table, 0, 2},
+        {"first play address", true, 0x84, 4, {}, chain, 2, 2},
+        {"language units", false, MenuTableAt, 2, table, {}, 0, 2},
+        {"language unit offset", false, MenuTableAt + 12, 4, {}, unit, 1, -1},
+        {"chain count", false, MenuUnitAt, 2, {}, chains, 0, 1},
+        {"chain 1 offset", false, MenuUnitAt + 12, 4, {}, chain, 2, 2},
+        {"command table offset", false, MenuPgcAt + 0xE4, 2, {}, u"command table outside the file"_s, 2, 2},
+        {"pre-command count", false, MenuCommandsAt, 2, {}, u"commands outside the file"_s, 2, 2},
+        {"post-command count", false, MenuCommandsAt + 2, 2, {}, u"commands outside the file"_s, 2, 2},
+    };
+    for (const auto& field : fields) {
+        const quint32 half = field.width == 2 ? 32767u : 2147483647u;
+        const quint32 most = field.width == 2 ? 65535u : 4294967295u;
+        for (const quint32 value : {0u, 1u, half, most}) {
+            const bool edge = value == half || value == most;
+            // A unit offset of 1 reads a chain count from the table's own bytes: any count, or an error.
+            const int pgcs = value == 0 ? field.pgcsAtZero : value == 1 ? field.pgcsAtOne : -1;
+            QTest::addRow("%s = %u", field.name, value) << field.manager << field.at << field.width << value
+                                                        << (edge         ? field.atMost
+                                                            : value == 0 ? field.atZero
+                                                                         : QString())
+                                                        << pgcs;
+        }
+    }
+}
+
+// No field sends the reader outside the bytes; the fixture itself reads as built.
+void TstDiscReader::menuFields()
+{
+    QFETCH(bool, manager);
+    QFETCH(qsizetype, at);
+    QFETCH(int, width);
+    QFETCH(quint32, value);
+    QFETCH(QString, error);
+    QFETCH(int, pgcs);
+
+    const MenuSummary built = readMenus(smallMenuIfo(manager));
+    QCOMPARE(built.error, QString());
+    QCOMPARE(built.pgcs.size(), 2);
+    QCOMPARE(built.pgcs.at(0).entry, 0x83);
+    QCOMPARE(built.pgcs.at(0).cells, 1);
+    QCOMPARE(built.pgcs.at(0).pre.size(), 1);
+    QCOMPARE(built.pgcs.at(0).post.size(), 5);
+    QCOMPARE(built.firstPlay.has_value(), manager);
+    // The fixture's dispatch: button 1 to chapter 7 past its register set, button 2 to chain 2.
+    const QList<CommandJump> buttons = buttonJumps(built.pgcs.at(0));
+    QCOMPARE(buttons.size(), 2);
+    QCOMPARE(int(buttons.at(0).kind), int(CommandJump::Kind::Chapter));
+    QCOMPARE(buttons.at(0).chapter, 7);
+    QCOMPARE(int(buttons.at(1).kind), int(CommandJump::Kind::Chain));
+    QCOMPARE(buttons.at(1).title, 2);
+
+    QByteArray bytes = smallMenuIfo(manager);
+    if (width == 2)
+        putU16(bytes, at, value);
+    else
+        putU32(bytes, at, value);
+    const MenuSummary menus = readMenus(bytes);
+    if (pgcs == -1 && error.isEmpty() && !menus.error.isEmpty())
+        return;
+    QCOMPARE(menus.error, error);
+    if (!error.isEmpty())
+        return;
+    if (pgcs >= 0)
+        QCOMPARE(menus.pgcs.size(), pgcs);
+    for (const MenuPgc& pgc : menus.pgcs) {
+        QVERIFY(pgc.cells >= 0 && pgc.cells <= 255);
+        for (const QByteArray& command : pgc.pre + pgc.post + pgc.cell)
+            QCOMPARE(command.size(), 8);
+        QVERIFY(buttonJumps(pgc).size() <= 36);
+    }
+}
+
+void TstDiscReader::commandJumps_data()
+{
+    QTest::addColumn<QByteArray>("command");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("title");
+    QTest::addColumn<int>("chapter");
+    QTest::newRow("JumpVTS_PTT title 1 chapter 99")
+        << QByteArray::fromHex("3005006300010000") << int(CommandJump::Kind::Chapter) << 1 << 99;
+    QTest::newRow("JumpVTS_PTT chapter 999 in ten bits")
+        << QByteArray::fromHex("300503e700010000") << int(CommandJump::Kind::Chapter) << 1 << 999;
+    QTest::newRow("JumpTT 1") << QByteArray::fromHex("3002000000010000") << int(CommandJump::Kind::Title) << 1 << 0;
+    QTest::newRow("JumpSS to title set 1's root menu")
+        << QByteArray::fromHex("3006000101830000") << int(CommandJump::Kind::Menu) << 1 << 3;
+    QTest::newRow("JumpSS to the first play is no menu")
+        << QByteArray::fromHex("3006000000000000") << int(CommandJump::Kind::None) << 0 << 0;
+    QTest::newRow("set g2 then LinkPGCN 2")
+        << QByteArray::fromHex("7104000218000002") << int(CommandJump::Kind::Chain) << 2 << 0;
+    QTest::newRow("LinkPGCN 32767") << QByteArray::fromHex("2004000000007fff") << int(CommandJump::Kind::Chain) << 32767
+                                    << 0;
+    QTest::newRow("set g1 alone") << QByteArray::fromHex("7100000100010000") << int(CommandJump::Kind::None) << 0 << 0;
+    QTest::newRow("a goto") << QByteArray::fromHex("00a1000e00010003") << int(CommandJump::Kind::None) << 0 << 0;
+    QTest::newRow("all ones") << QByteArray::fromHex("ffffffffffffffff") << int(CommandJump::Kind::None) << 0 << 0;
+    QTest::newRow("seven bytes") << QByteArray::fromHex("30050063000100") << int(CommandJump::Kind::None) << 0 << 0;
+}
+
+void TstDiscReader::commandJumps()
+{
+    QFETCH(QByteArray, command);
+    QFETCH(int, kind);
+    QFETCH(int, title);
+    QFETCH(int, chapter);
+    const CommandJump jump = commandJump(command);
+    QCOMPARE(int(jump.kind), kind);
+    QCOMPARE(jump.title, title);
+    QCOMPARE(jump.chapter, chapter);
 }
 
 QTEST_GUILESS_MAIN(TstDiscReader)

@@ -1,5 +1,6 @@
-// libFuzzer target for the read-back of a finished disc: any bytes given as a title set IFO end in a
-// summary or an error, any bytes given as a VOB pack hand out only payloads inside the pack, and any
+// libFuzzer target for the read-back of a finished disc: any bytes given as a title set IFO, or as its
+// menus or the video manager's, end in a summary or an error, every command read is 8 bytes and a page has
+// no more buttons than a menu may hold, any bytes given as a VOB pack hand out only payloads inside the pack, and any
 // bytes read as xorriso's lines give drives with names, a medium's size in whole sectors and a share
 // between 0 and 1.
 #include "disc/discburner.h"
@@ -21,6 +22,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (ifo.titles < 1 || ifo.chapterCells.size() != ifo.chapters || ifo.cells.size() > 255 ||
             ifo.programCells.size() > 255)
             __builtin_trap();
+    }
+
+    const MenuSummary menus = readMenus(bytes);
+    if (menus.error.isEmpty()) {
+        for (const MenuPgc& pgc : menus.pgcs) {
+            for (const QByteArray& command : pgc.pre + pgc.post + pgc.cell) {
+                const CommandJump jump = commandJump(command);
+                if (command.size() != 8 || jump.chapter < 0 || jump.chapter > 1023 || jump.title < 0)
+                    __builtin_trap();
+            }
+            if (pgc.cells < 0 || pgc.cells > 255 || buttonJumps(pgc).size() > 36)
+                __builtin_trap();
+        }
     }
 
     // The same bytes as one pack: padded or cut to a sector.

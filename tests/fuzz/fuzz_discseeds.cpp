@@ -1,4 +1,5 @@
-// Writes the seed corpora for the disc read-back fuzzers: a small title set IFO and a pack of LPCM into
+// Writes the seed corpora for the disc read-back fuzzers: a small title set IFO, the menus of a title set
+// and of a video manager, and a pack of LPCM into
 // the first folder, a title as our program stream writer makes it (cells first) into the second.
 #include "discbytes.h"
 #include "streamfuzzplan.h"
@@ -67,6 +68,8 @@ int main(int argc, char* argv[])
     if (!dir.mkpath(QStringLiteral(".")))
         return 1;
     const QList<QPair<QString, QByteArray>> seeds{{QStringLiteral("ifo"), smallIfo()},
+                                                  {QStringLiteral("menus"), smallMenuIfo(false)},
+                                                  {QStringLiteral("manager"), smallMenuIfo(true)},
                                                   {QStringLiteral("pack"), lpcmPack(1000, 'x')},
                                                   {QStringLiteral("full-pack"), lpcmPack(2048 - 41, 'y')}};
     for (const auto& [name, bytes] : seeds) {

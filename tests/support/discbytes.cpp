@@ -90,3 +90,30 @@ void putScr(QByteArray& bytes, qsizetype at, qint64 scr)
     bytes[at + 8] = char(((base << 3) & 0xF8) | 0x04 | ((extension >> 7) & 0x03));
     bytes[at + 9] = char(((extension << 1) & 0xFE) | 1);
 }
+
+QByteArray smallMenuIfo(bool manager)
+{
+    QByteArray bytes(3 * 2048, '\0');
+    bytes.replace(0, 12, manager ? "DVDVIDEO-VMG" : "DVDVIDEO-VTS");
+    putU32(bytes, manager ? 0xC8 : 0xD0, 1);
+    if (manager)
+        putU32(bytes, 0x84, quint32(SecondPgcAt));
+    putU16(bytes, MenuTableAt, 1);
+    putU32(bytes, MenuTableAt + 4, quint32(SecondPgcAt + 0xEC - MenuTableAt - 1));
+    bytes[MenuTableAt + 11] = char(0x80);
+    putU32(bytes, MenuTableAt + 12, quint32(MenuUnitAt - MenuTableAt));
+    putU16(bytes, MenuUnitAt, 2);
+    bytes[MenuUnitAt + 8] = char(0x83);
+    putU32(bytes, MenuUnitAt + 12, quint32(MenuPgcAt - MenuUnitAt));
+    putU32(bytes, MenuUnitAt + 20, quint32(SecondPgcAt - MenuUnitAt));
+    bytes[MenuPgcAt + 3] = 1;
+    putU16(bytes, MenuPgcAt + 0xE4, 0xEC);
+    putU16(bytes, MenuCommandsAt, 1);
+    putU16(bytes, MenuCommandsAt + 2, 5);
+    const char* commands[] = {"3006000101830000", "00a1000e00010003", "00a1000e00020005",
+                              "7100000100010000", "3005000700010000", "7104000218000002"};
+    for (int k = 0; k < 6; ++k)
+        bytes.replace(MenuCommandsAt + 8 + 8 * k, 8, QByteArray::fromHex(commands[k]));
+    bytes[SecondPgcAt + 3] = 1;
+    return bytes;
+}

@@ -1,5 +1,6 @@
 // Small hand-made disc structures for the read-back's tests and fuzz seeds: a title set IFO of three
-// chapters, a VOB pack holding one LPCM packet and a GOP shaped like the still video's.
+// chapters, the menus of a title set or video manager, a VOB pack holding one LPCM packet and a GOP shaped like the
+// still video's.
 #pragma once
 
 #include <QByteArray>
@@ -13,6 +14,17 @@ inline constexpr qsizetype PgciAt = 4096;
 inline constexpr qsizetype PgcAt = PgciAt + 16;
 inline constexpr qsizetype MapAt = PgcAt + 0xEC;
 inline constexpr qsizetype CellsAt = MapAt + 4;
+
+// A title set's menus at sector 1: one language unit of two chains, the first the root menu with a cell,
+// one pre command (to the root of title set 1) and the authoring program's button dispatch: button 1 sets a
+// register and jumps to title 1 chapter 7, button 2 sets one and links to chain 2.
+inline constexpr qsizetype MenuTableAt = 2048;
+inline constexpr qsizetype MenuUnitAt = MenuTableAt + 16;
+inline constexpr qsizetype MenuPgcAt = MenuUnitAt + 24;
+inline constexpr qsizetype MenuCommandsAt = MenuPgcAt + 0xEC;
+inline constexpr qsizetype SecondPgcAt = MenuCommandsAt + 8 + 6 * 8;
+
+QByteArray smallMenuIfo(bool manager);
 
 // Three chapters of one cell each (2 s 15 frames at 30), LPCM 16/48 stereo; cell 1 starts the clock,
 // cells 2 and 3 are seamless.
