@@ -4,6 +4,7 @@
 #include "windowfixture.h"
 
 #include "audiofixture.h"
+#include "disc/discreader.h"
 #include "window/discdialog.h"
 
 #include <QAccessible>
@@ -70,6 +71,8 @@ private slots:
     void controlsNamedForScreenReaders_data();
     void controlsNamedForScreenReaders();
     void valuesHeardByScreenReaders();
+    void menuChoiceReachesTheDisc_data();
+    void menuChoiceReachesTheDisc();
     void discNameDefaults_data();
     void discNameDefaults();
     void stepLineMovesWhileItRuns();
@@ -279,6 +282,9 @@ void TstDiscDialog::controlsNamedForScreenReaders_data()
     row("discProgress", u"全体の進行"_s);
     row("discResult", u"結果"_s);
     row("discName", u"ディスク名"_s);
+    row("menuStart", u"メニュー"_s);
+    row("menuFirst", u"曲目メニューから始める"_s);
+    row("playAtOnce", u"すぐに再生する"_s);
     row("openFolder", u"フォルダを開く"_s);
     row("makeDisc", u"作成"_s);
     row("closeDisc", u"閉じる"_s);
@@ -320,6 +326,46 @@ void TstDiscDialog::valuesHeardByScreenReaders()
     QTRY_VERIFY_WITH_TIMEOUT(!dialog->isRunning(), DiscTimeout);
     iface = QAccessible::queryAccessibleInterface(control<QLabel>(dialog, "discResult"));
     QVERIFY(iface->text(QAccessible::Description).startsWith(u"1チャプター、"_s));
+}
+
+void TstDiscDialog::menuChoiceReachesTheDisc_data()
+{
+    QTest::addColumn<QString>("choice");
+    QTest::addColumn<int>("firstJump");
+    QTest::newRow("曲目メニューから始める (the default): first play enters the root menu")
+        << QString() << int(CommandJump::Kind::Menu);
+    QTest::newRow("すぐに再生する: first play starts title 1") << u"playAtOnce"_s << int(CommandJump::Kind::Title);
+}
+
+// The choice is held while the disc is made, and the disc's first play does what it says; either way the
+// disc has its song menu, headed by the disc's name.
+void TstDiscDialog::menuChoiceReachesTheDisc()
+{
+    QFETCH(QString, choice);
+    QFETCH(int, firstJump);
+    drop({wav16(u"a.wav"_s, 70), wav16(u"b.wav"_s, 33)});
+    DiscDialog* dialog = openDialog();
+    QVERIFY(dialog);
+    QVERIFY(control<QRadioButton>(dialog, "menuFirst")->isChecked());
+    if (!choice.isEmpty())
+        control<QRadioButton>(dialog, qPrintable(choice))->click();
+    control<QCheckBox>(dialog, "makeIso")->setChecked(false);
+    QTest::mouseClick(control<QPushButton>(dialog, "makeDisc"), Qt::LeftButton);
+    QVERIFY(dialog->isRunning());
+    QVERIFY(!control<QRadioButton>(dialog, "playAtOnce")->isEnabled());
+    QTRY_VERIFY_WITH_TIMEOUT(!dialog->isRunning(), DiscTimeout);
+    QVERIFY(control<QRadioButton>(dialog, "playAtOnce")->isEnabled());
+    QFile manager(filePath(u"DVD-Video/VIDEO_TS/VIDEO_TS.IFO"_s));
+    QVERIFY2(manager.open(QIODevice::ReadOnly), qPrintable(control<QLabel>(dialog, "discResult")->text()));
+    const MenuSummary menus = readMenus(manager.readAll());
+    QVERIFY(menus.firstPlay);
+    bool found = false;
+    for (const QByteArray& command : std::as_const(menus.firstPlay->pre))
+        found = found || int(commandJump(command).kind) == firstJump;
+    QVERIFY(found);
+    QVERIFY(QFileInfo(filePath(u"DVD-Video/VIDEO_TS/VTS_01_0.VOB"_s)).size() > 0);
+    QTest::mouseClick(control<QPushButton>(dialog, "closeDisc"), Qt::LeftButton);
+    QTRY_VERIFY(!window().findChild<DiscDialog*>());
 }
 
 void TstDiscDialog::discNameDefaults_data()
