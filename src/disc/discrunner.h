@@ -2,6 +2,7 @@
 // another without blocking, reads the result back and moves it into place; or leaves nothing behind.
 #pragma once
 
+#include "childwork.h"
 #include "discplan.h"
 #include "menubuild.h"
 #include "programstream.h"
@@ -11,7 +12,6 @@
 #include <QElapsedTimer>
 #include <QList>
 #include <QObject>
-#include <QProcess>
 #include <QString>
 #include <QStringList>
 
@@ -19,7 +19,6 @@
 #include <memory>
 #include <optional>
 #include <stop_token>
-#include <thread>
 
 class WorkFolder;
 struct DiscTool;
@@ -127,7 +126,6 @@ private:
                  std::function<void()> then);
     void enterStep(Step step);
     void stepProgress(double fraction);
-    void stopChildren();
     void finish(DiscResult::Outcome outcome, const QString& text);
     QString workPath(const QString& name) const;
 
@@ -144,7 +142,6 @@ private:
     std::optional<DiscPlan> m_plan;
     DiscResult m_result;
     bool m_running = false;
-    quint64 m_generation = 0; // reports of an earlier run are dropped
     Step m_step = Picture;
     int m_kbitsTried = 0; // rates of the template's ladder tried so far
     std::shared_ptr<const GopTemplate> m_still;
@@ -154,7 +151,5 @@ private:
     std::unique_ptr<WorkFolder> m_work;
     QStringList m_madeParents; // folders made for the output, innermost first, removed again on failure
     QString m_finalFolder;
-    QProcess* m_process = nullptr;
-    QByteArray m_output;
-    std::jthread m_thread;
+    ChildWork m_children{this};
 };
