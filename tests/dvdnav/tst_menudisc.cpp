@@ -118,6 +118,8 @@ private slots:
     void titleUntouched();
     void mpvPlaysTheTitle();
     void selfCheckFindsAWrongButton();
+    void brokenMenuLeavesNothing_data();
+    void brokenMenuLeavesNothing();
 
 private:
     const Disc& disc(const QString& name);
@@ -353,6 +355,44 @@ void TstMenuDisc::selfCheckFindsAWrongButton()
     ifo.close();
     const QString problem = verifyMenus(made.layout, MenuStart::Menu, copy);
     QVERIFY2(problem.contains(u"1ページ目の3番目のボタン"_s), qPrintable(problem));
+}
+
+void TstMenuDisc::brokenMenuLeavesNothing_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<QString>("says");
+    QTest::newRow("no page drawn") << u"pages"_s << u"メニューの画面が描かれていません。"_s;
+    QTest::newRow("a highlight that is no image: spumux refuses it") << u"highlight"_s << u"spumux"_s;
+    QTest::newRow("a page that is no image: ffmpeg refuses it") << u"picture"_s << u"ffmpeg"_s;
+}
+
+// A menu that cannot be made fails the run with the reason in Japanese, and leaves nothing behind.
+void TstMenuDisc::brokenMenuLeavesNothing()
+{
+    QFETCH(QString, fault);
+    QFETCH(QString, says);
+    const QString parent = m_dir->filePath(u"broken "_s + fault);
+    QVERIFY(QDir().mkpath(parent + u"/sources"_s));
+    const NoiseTracks tracks = writeNoiseTracks(parent + u"/sources"_s, 16, 48000, 2, tinyLengths(3));
+    DiscJob job;
+    job.sources = tracks.sources;
+    job.makeIso = false;
+    job.outputFolder = parent + u"/DVD-Video"_s;
+    MenuListing listing{u"壊れた盤"_s, {}};
+    for (const DiscTrack& source : std::as_const(tracks.sources))
+        listing.tracks.append(listedTrack(source.name, source.header, int(listing.tracks.size()) + 1));
+    job.menu = drawDiscMenu(listing, QApplication::font(), job.system, {}, MenuStart::Menu);
+    if (fault == u"pages")
+        job.menu->pages.clear();
+    else if (fault == u"highlight")
+        job.menu->pages[0].highlight = "not a picture";
+    else
+        job.menu->pages[0].picture = "not a picture";
+    const QStringList before = listTree(parent);
+    const DiscResult result = runDisc(job);
+    QCOMPARE(result.outcome, DiscResult::Outcome::Failed);
+    QVERIFY2(result.text.contains(says), qPrintable(result.text));
+    QCOMPARE(listTree(parent), before);
 }
 
 QTEST_MAIN(TstMenuDisc)
