@@ -74,33 +74,50 @@ QStringList menuRowTitles(const QStringList& titles, const QFontMetrics& metrics
     QStringList shown;
     for (const QString& title : titles)
         shown.append(metrics.elidedText(title, Qt::ElideMiddle, width));
-    // Titles of one album often differ only in the middle that was cut: such a title gives up more of one
-    // end for the other until its text is its own.
+    // Titles of one album often differ only in the middle that was cut. Every title cut alike with another
+    // is cut again to keep the first character in which it differs from them ("第1楽章" and "第11楽章" must
+    // still read apart), the longest such text that fits and no other title shows.
+    QList<qsizetype> differs(shown.size(), -1);
     for (qsizetype k = 0; k < shown.size(); ++k) {
+        for (qsizetype j = 0; j < shown.size(); ++j) {
+            if (j == k || shown.at(j) != shown.at(k) || titles.at(j) == titles.at(k))
+                continue;
+            qsizetype same = 0;
+            while (same < titles.at(k).size() && same < titles.at(j).size() &&
+                   titles.at(k).at(same) == titles.at(j).at(same))
+                ++same;
+            differs[k] = std::max(differs.at(k), same);
+        }
+    }
+    for (qsizetype k = 0; k < shown.size(); ++k) {
+        if (differs.at(k) < 0)
+            continue;
+        const QString& title = titles.at(k);
         const auto taken = [&](const QString& text) {
             for (qsizetype j = 0; j < shown.size(); ++j) {
-                if (j != k && shown.at(j) == text && titles.at(j) != titles.at(k))
+                if (j != k && shown.at(j) == text && titles.at(j) != title)
                     return true;
             }
             return false;
         };
-        if (!taken(shown.at(k)))
-            continue;
-        const QString& title = titles.at(k);
         bool found = false;
-        // The longest text that fits and is free, its cut as near the first one as can be, so as little as
-        // possible is lost and both ends still show.
-        const qsizetype firstHead = std::max<qsizetype>(0, shown.at(k).indexOf(Ellipsis));
-        for (qsizetype kept = title.size() - 1; kept >= 0 && !found; --kept) {
-            for (qsizetype shift = 0; shift <= kept && !found; ++shift) {
-                for (const qsizetype head : {firstHead + shift, firstHead - shift}) {
-                    if (found || head < 0 || head > kept)
-                        continue;
-                    const QString candidate = cut(title, head, kept - head);
-                    if (metrics.horizontalAdvance(candidate) <= width && !taken(candidate)) {
-                        shown[k] = candidate;
-                        found = true;
-                    }
+        // The first cut kept as many characters as fit, give or take one of a different width.
+        for (qsizetype kept = std::min(title.size() - 1, shown.at(k).size()); kept >= 0 && !found; --kept) {
+            // First a head through the difference, then a tail from just before it, then any cut.
+            const qsizetype at = differs.at(k);
+            QList<qsizetype> heads;
+            for (qsizetype head = at + 1; head <= kept; ++head)
+                heads.append(head);
+            for (qsizetype head = kept - (title.size() - std::max<qsizetype>(0, at - 1)); head >= 0; --head)
+                heads.append(head);
+            for (qsizetype head = std::min(at, kept); head >= 0; --head)
+                heads.append(head);
+            for (const qsizetype head : std::as_const(heads)) {
+                const QString candidate = cut(title, head, kept - head);
+                if (metrics.horizontalAdvance(candidate) <= width && !taken(candidate)) {
+                    shown[k] = candidate;
+                    found = true;
+                    break;
                 }
             }
         }

@@ -107,20 +107,26 @@ void TstMenuPages::titlesNeverAlike_data()
 {
     QTest::addColumn<QStringList>("titles");
     QTest::addColumn<int>("width");
+    QTest::addColumn<QStringList>("kept"); // what each shown title must still hold
     QTest::newRow("movements differing in the middle")
         << QStringList{u"交響曲第九番ニ短調 第1楽章 朧月夜の隅田川"_s, u"交響曲第九番ニ短調 第2楽章 朧月夜の隅田川"_s,
                        u"交響曲第九番ニ短調 第3楽章 朧月夜の隅田川"_s}
-        << 200;
+        << 300 << QStringList{u"第1"_s, u"第2"_s, u"第3"_s};
+    QTest::newRow("第1楽章 and 第11楽章 still read apart")
+        << QStringList{u"交響曲第九番ニ短調 第1楽章 朧月夜の隅田川にて"_s,
+                       u"交響曲第九番ニ短調 第11楽章 朧月夜の隅田川にて"_s}
+        << 300 << QStringList{u"第1楽"_s, u"第11"_s};
     QTest::newRow("latin titles differing in one letter")
         << QStringList{u"Variations on a theme A by the quiet river"_s, u"Variations on a theme B by the quiet river"_s}
-        << 150;
-    QTest::newRow("short titles stay whole") << QStringList{u"朝"_s, u"夜"_s} << 200;
+        << 260 << QStringList{u"A by"_s, u"B by"_s};
+    QTest::newRow("short titles stay whole") << QStringList{u"朝"_s, u"夜"_s} << 200 << QStringList{u"朝"_s, u"夜"_s};
 }
 
 void TstMenuPages::titlesNeverAlike()
 {
     QFETCH(QStringList, titles);
     QFETCH(int, width);
+    QFETCH(QStringList, kept);
     QFont font = menuFont();
     font.setPixelSize(19);
     const QFontMetrics metrics(font);
@@ -133,6 +139,7 @@ void TstMenuPages::titlesNeverAlike()
             QCOMPARE(shown.at(k), titles.at(k));
         else
             QVERIFY(shown.at(k).contains(u'…'));
+        QVERIFY2(shown.at(k).contains(kept.at(k)), qPrintable(shown.at(k)));
     }
 }
 
