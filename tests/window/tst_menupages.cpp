@@ -50,11 +50,12 @@ void TstMenuPages::pages_data()
     QTest::addColumn<VideoSystem>("system");
     QTest::addColumn<int>("pages");
     QTest::addColumn<int>("lastRows");
-    QTest::newRow("1 track NTSC: one page of one row") << 1 << VideoSystem::Ntsc << 1 << 1;
-    QTest::newRow("10 tracks NTSC: one full page") << 10 << VideoSystem::Ntsc << 1 << 10;
-    QTest::newRow("11 tracks NTSC: a second page of one") << 11 << VideoSystem::Ntsc << 2 << 1;
-    QTest::newRow("12 tracks PAL: one full page") << 12 << VideoSystem::Pal << 1 << 12;
-    QTest::newRow("99 tracks NTSC: ten pages") << 99 << VideoSystem::Ntsc << 10 << 9;
+    QTest::addColumn<bool>("picture"); // a white 16:9 picture under the text
+    QTest::newRow("1 track NTSC: one page of one row") << 1 << VideoSystem::Ntsc << 1 << 1 << false;
+    QTest::newRow("10 tracks NTSC: one full page") << 10 << VideoSystem::Ntsc << 1 << 10 << false;
+    QTest::newRow("11 tracks NTSC: a second page of one") << 11 << VideoSystem::Ntsc << 2 << 1 << false;
+    QTest::newRow("12 tracks PAL on a white picture, dimmed") << 12 << VideoSystem::Pal << 1 << 12 << true;
+    QTest::newRow("99 tracks NTSC: ten pages") << 99 << VideoSystem::Ntsc << 10 << 9 << false;
 }
 
 void TstMenuPages::pages()
@@ -63,8 +64,11 @@ void TstMenuPages::pages()
     QFETCH(VideoSystem, system);
     QFETCH(int, pages);
     QFETCH(int, lastRows);
+    QFETCH(bool, picture);
     const MenuListing made = listing(tracks);
-    const DiscMenu menu = drawDiscMenu(made, menuFont(), system, {}, MenuStart::Menu);
+    QImage white(1600, 900, QImage::Format_RGB32);
+    white.fill(Qt::white);
+    const DiscMenu menu = drawDiscMenu(made, menuFont(), system, picture ? white : QImage(), MenuStart::Menu);
     QCOMPARE(menu.pages.size(), pages);
     const MenuLayout layout = menuLayout(tracks, system);
     QCOMPARE(layout.pages.constLast().trackCount, lastRows);
@@ -73,6 +77,12 @@ void TstMenuPages::pages()
     for (int p = 0; p < pages; ++p) {
         const QImage page = QImage::fromData(menu.pages.at(p).picture);
         QCOMPARE(page.size(), QSize(video.squareWidth, video.height));
+        if (picture) {
+            // The picture shows through, dimmed, where no text is; a 16:9 picture leaves black bars.
+            const QRgb under = page.pixel(20, video.height / 2); // left of the safe area, where no text goes
+            QVERIFY2(qGray(under) > 40 && qGray(under) < 120, qPrintable(QString::number(qGray(under))));
+            QCOMPARE(qGray(page.pixel(video.squareWidth / 2, 2)), 0);
+        }
         if (!keep.isEmpty())
             page.save(
                 QDir(keep).filePath(u"menu-%1-%2-%3.png"_s.arg(tracks).arg(QLatin1StringView(video.name)).arg(p + 1)));
