@@ -198,7 +198,7 @@ void padPack(char* pack, qint64 used)
 
 // Writes a PES packet of payload after the pack header: header room for stampBytes stamps (those given
 // in stamps, the rest stuffing), prefix, payload. Returns the bytes of the pack used.
-qint64 putPacket(char* pack, int id, const QByteArray& stamps, qint64 stampBytes, QByteArrayView prefix,
+qint64 putPacket(char* pack, int id, QByteArrayView stamps, qint64 stampBytes, QByteArrayView prefix,
                  QByteArrayView payload)
 {
     qint64 content = PesFixedBytes + stampBytes + prefix.size() + payload.size();
@@ -214,7 +214,7 @@ qint64 putPacket(char* pack, int id, const QByteArray& stamps, qint64 stampBytes
     const bool both = stamps.size() == 10;
     p[7] = char(stamps.isEmpty() ? 0x00 : both ? 0xC0 : 0x80);
     p[8] = char(header);
-    std::copy(stamps.cbegin(), stamps.cend(), p + 9);
+    std::copy(stamps.begin(), stamps.end(), p + 9);
     std::fill(p + 9 + stamps.size(), p + 9 + header, char(0xFF));
     char* data = p + 9 + header;
     std::copy(prefix.begin(), prefix.end(), data);
@@ -385,6 +385,16 @@ QString writeProgramStream(const DiscPlan& plan, const GopTemplate& still, const
         buffer.clear();
         return ok;
     };
+    // Each pack is made in place at the end of the buffer, which never grows past its reserve: the audio is
+    // copied once from the LPCM stream into its pack.
+    const auto newPack = [&buffer](qint64 scr) {
+        const qsizetype at = buffer.size();
+        buffer.resize(at + Sector);
+        char* pack = buffer.data() + at;
+        std::fill(pack, pack + Sector, '\0');
+        putPackHeader(pack, scr);
+        return pack;
+    };
     const auto* file = qobject_cast<const QFileDevice*>(&out);
     const QString writeFailed =
         DiscTexts::WriteFailed.arg(file ? QDir::toNativeSeparators(file->fileName()) : QString());
@@ -403,23 +413,22 @@ QString writeProgramStream(const DiscPlan& plan, const GopTemplate& still, const
             }
             const qint64 offset = pack.from - video.starts.at(g);
             // The stamps belong to the first picture whose start code begins in the packet.
-            QByteArray stamps;
+            char stamps[10];
+            qsizetype stampCount = 0;
             for (int j = 0; j < video.gops.at(g); ++j) {
                 const qint64 at = still.pictures.at(j);
                 if (at >= offset && at < offset + pack.bytes) {
                     const qint64 frame = video.firstFrames.at(g) + j;
-                    stamps.resize(10);
-                    putStamp(stamps.data(), 3, clock.framePts(frame));
-                    putStamp(stamps.data() + 5, 1, clock.frameDts(frame));
+                    putStamp(stamps, 3, clock.framePts(frame));
+                    putStamp(stamps + 5, 1, clock.frameDts(frame));
+                    stampCount = 10;
                     break;
                 }
             }
-            QByteArray bytes(Sector, '\0');
-            putPackHeader(bytes.data(), pack.scr);
-            const qint64 used = putPacket(bytes.data(), DvdDisc::VideoStreamId, stamps, VideoStampBytes, {},
-                                          QByteArrayView(gop).sliced(offset, pack.bytes));
-            padPack(bytes.data(), used);
-            buffer += bytes;
+            char* bytes = newPack(pack.scr);
+            const qint64 used = putPacket(bytes, DvdDisc::VideoStreamId, QByteArrayView(stamps, stampCount),
+                                          VideoStampBytes, {}, QByteArrayView(gop).sliced(offset, pack.bytes));
+            padPack(bytes, used);
         } else {
             while (audioStart + audioData.size() < pack.from + pack.bytes) {
                 const QByteArray block = audio.next();
@@ -436,7 +445,8 @@ QString writeProgramStream(const DiscPlan& plan, const GopTemplate& still, const
             const qint64 firstUnit = (pack.from + unit - 1) / unit;
             const qint64 lastUnit = (pack.from + pack.bytes - 1) / unit;
             const qint64 units = std::max<qint64>(0, lastUnit - firstUnit + 1);
-            QByteArray stamps;
+            char stamps[5];
+            qsizetype stampCount = 0;
             char prefix[LpcmPrefixBytes];
             prefix[0] = char(DvdDisc::LpcmSubstream);
             prefix[1] = char(units);
@@ -445,15 +455,13 @@ QString writeProgramStream(const DiscPlan& plan, const GopTemplate& still, const
             prefix[5] = char(lpcmFormatByte(plan.format));
             prefix[6] = char(0x80); // no dynamic range control
             if (units > 0) {
-                stamps.resize(5);
-                putStamp(stamps.data(), 2, clock.firstPts + firstUnit * DvdDisc::LpcmUnitClockTicks);
+                putStamp(stamps, 2, clock.firstPts + firstUnit * DvdDisc::LpcmUnitClockTicks);
+                stampCount = 5;
             }
-            QByteArray bytes(Sector, '\0');
-            putPackHeader(bytes.data(), pack.scr);
-            const qint64 used = putPacket(bytes.data(), DvdDisc::PrivateStream1Id, stamps, LpcmStampBytes,
-                                          QByteArrayView(prefix, LpcmPrefixBytes), payload);
-            padPack(bytes.data(), used);
-            buffer += bytes;
+            char* bytes = newPack(pack.scr);
+            const qint64 used = putPacket(bytes, DvdDisc::PrivateStream1Id, QByteArrayView(stamps, stampCount),
+                                          LpcmStampBytes, QByteArrayView(prefix, LpcmPrefixBytes), payload);
+            padPack(bytes, used);
         }
         if (buffer.size() >= PacksPerWrite * Sector) {
             if (!flush())
