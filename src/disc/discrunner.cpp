@@ -98,8 +98,8 @@ bool copyRegularFile(const QString& from, const QString& to)
 }
 
 // The title's program stream into a new file at path.
-QString writeTitle(const DiscPlan& plan, const GopTemplate& still, const StreamSchedule& schedule, const QString& path,
-                   std::stop_token stop, const std::function<void(double)>& progress)
+QString writeTitle(const DiscPlan& plan, const StillPictures& still, const StreamSchedule& schedule,
+                   const QString& path, std::stop_token stop, const std::function<void(double)>& progress)
 {
     QFile out(path);
     if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly))
@@ -120,8 +120,8 @@ QString writeTitle(const DiscPlan& plan, const GopTemplate& still, const StreamS
 // Shares of the whole run from the times measured per minute of audio; the picture and the template are
 // told as making the video, the stream as writing the audio.
 const DiscRunner::StepRow DiscRunner::Steps[StepCount] = {
-    {0.00, &DiscTexts::StepVideo, [](DiscRunner& r) { r.makePicture(); }},
-    {0.02, &DiscTexts::StepVideo, [](DiscRunner& r) { r.makeTemplate(); }},
+    {0.00, &DiscTexts::StepVideo, [](DiscRunner& r) { r.makePicture(0); }},
+    {0.02, &DiscTexts::StepVideo, [](DiscRunner& r) { r.makeTemplate(0); }},
     {0.10, &DiscTexts::StepAudio, [](DiscRunner& r) { r.writeStream(); }},
     {0.45, &DiscTexts::StepAuthor, [](DiscRunner& r) { r.author(); }},
     {0.70, &DiscTexts::StepVerify, [](DiscRunner& r) { r.verify(); }},
@@ -201,6 +201,15 @@ QString DiscRunner::prepare()
         return planned.refusal;
     m_plan = planned.plan;
     m_result.chapters = int(m_plan->tracks.size());
+    // A page that no chapter would show is not encoded, and the first page is shown from the first chapter.
+    QList<PicturePage> pages;
+    for (const PicturePage& page : std::as_const(m_job.generatedPages)) {
+        if (pages.isEmpty() || (page.firstChapter > pages.last().firstChapter && page.firstChapter < m_result.chapters))
+            pages.append(page);
+    }
+    if (!pages.isEmpty())
+        pages.first().firstChapter = 0;
+    m_job.generatedPages = pages;
 
     QList<DiscTool> tools{DiscTools::Ffmpeg, DiscTools::Dvdauthor};
     if (m_job.makeIso)
@@ -376,19 +385,31 @@ void DiscRunner::runWork(std::function<QString(std::stop_token, const std::funct
     });
 }
 
-void DiscRunner::makePicture()
+qsizetype DiscRunner::pictureCount() const
 {
-    const QString frame = workPath(DiscTools::StillFrame);
+    return m_job.picturePath.isEmpty() && !m_job.generatedPages.isEmpty() ? m_job.generatedPages.size() : 1;
+}
+
+// Each page becomes one raw frame; the user's picture or black is the one page of every chapter.
+void DiscRunner::makePicture(qsizetype page)
+{
+    if (page == pictureCount()) {
+        nextStep();
+        return;
+    }
+    stepProgress(double(page) / double(pictureCount()));
+    const QString frame = workPath(pageFile(DiscTools::StillFrame, page));
     // The picture goes to ffmpeg under a name of our own in the work folder, whatever the user's name or
     // folder holds ("%d", "file:"); ffmpeg tells the image format from the bytes.
-    const QString picture = workPath(DiscTools::Picture);
+    const QString pictureName = pageFile(DiscTools::Picture, page);
+    const QString picture = workPath(pictureName);
     if (!m_job.picturePath.isEmpty()) {
         if (!copyRegularFile(m_job.picturePath, picture)) {
             finish(DiscResult::Outcome::Failed, DiscTexts::PictureUnreadable.arg(native(m_job.picturePath)));
             return;
         }
-    } else if (!m_job.generatedPicture.isEmpty()) {
-        if (!writeNewFile(picture, m_job.generatedPicture)) {
+    } else if (!m_job.generatedPages.isEmpty()) {
+        if (!writeNewFile(picture, m_job.generatedPages.at(page).image)) {
             finish(DiscResult::Outcome::Failed, DiscTexts::WriteFailed.arg(native(picture)));
             return;
         }
@@ -401,66 +422,90 @@ void DiscRunner::makePicture()
         return;
     }
     const QString shown = m_job.picturePath.isEmpty() ? picture : m_job.picturePath;
-    runTool(scaleCall(DiscTools::Picture, m_job.system, DiscTools::StillFrame),
-            [this, frame, shown](const QString& problem) {
+    runTool(scaleCall(pictureName, m_job.system, pageFile(DiscTools::StillFrame, page)),
+            [this, frame, shown, page](const QString& problem) {
                 if (!problem.isEmpty() || QFileInfo(frame).size() != stillFrameBytes(m_job.system)) {
                     finish(DiscResult::Outcome::Failed, DiscTexts::PictureUnreadable.arg(native(shown)));
                     return;
                 }
-                nextStep();
+                makePicture(page + 1);
             });
 }
 
-// ffmpeg encodes the picture once, some GOPs long; the settled GOP is the template of every GOP of the
-// title. Where its I-frame is too large for the audio that goes before each chapter, the next lower rate
-// of the ladder is tried.
-void DiscRunner::makeTemplate()
+// ffmpeg encodes each page once, some GOPs long; the settled GOP is the template of every GOP that shows
+// the page. All pages are encoded at one rate of the ladder.
+void DiscRunner::makeTemplate(qsizetype page)
 {
-    const int kbits = TemplateKbits[m_kbitsTried++];
-    const QString video = workPath(DiscTools::StillVideo);
-    runTool(templateCall(m_job.system, DiscTools::StillFrame, DiscTools::StillVideo, kbits),
-            [this, video, kbits](const QString& problem) {
+    const int kbits = TemplateKbits[m_kbitsTried];
+    if (page == pictureCount()) {
+        ++m_kbitsTried;
+        scheduleStream(kbits);
+        return;
+    }
+    stepProgress(double(page) / double(pictureCount()));
+    const QString video = pageFile(DiscTools::StillVideo, page);
+    QFile::remove(workPath(video));
+    runTool(templateCall(m_job.system, pageFile(DiscTools::StillFrame, page), video, kbits),
+            [this, page](const QString& problem) {
                 if (!problem.isEmpty()) {
                     finish(DiscResult::Outcome::Failed, problem);
                     return;
                 }
-                struct Made
-                {
-                    GopTemplate still;
-                    StreamSchedule schedule;
-                    QString problem;
-                };
-                auto made = std::make_shared<Made>();
-                const DiscPlan plan = *m_plan;
-                const int gop = videoFacts(plan.system).gop;
-                // The layout of every pack is known before a byte of the title is written.
-                runWork(
-                    [made, video, plan, gop](std::stop_token, const std::function<void(double)>&) {
-                        QFile file(video);
-                        if (!file.open(QIODevice::ReadOnly))
-                            return DiscTexts::WriteFailed.arg(native(video));
-                        made->still = takeGopTemplate(file.readAll(), gop, &made->problem);
-                        if (!made->problem.isEmpty())
-                            return DiscTexts::ToolFailed.arg(DiscTools::Ffmpeg.program, made->problem);
-                        made->schedule = scheduleProgramStream(plan, made->still);
-                        return QString();
-                    },
-                    [this, made, video, kbits] {
-                        QFile::remove(video);
-                        if (!made->schedule.problem.isEmpty()) {
-                            if (m_kbitsTried < int(std::size(TemplateKbits)))
-                                makeTemplate();
-                            else
-                                finish(DiscResult::Outcome::Failed, made->schedule.problem);
-                            return;
-                        }
-                        QFile::remove(workPath(DiscTools::StillFrame));
-                        m_result.stillKbits = kbits;
-                        m_still = std::make_shared<const GopTemplate>(std::move(made->still));
-                        m_schedule = std::make_shared<const StreamSchedule>(std::move(made->schedule));
-                        nextStep();
-                    });
+                makeTemplate(page + 1);
             });
+}
+
+// The templates are taken from the encodes and the layout of every pack is known before a byte of the title
+// is written. Where an I-frame is too large for the audio that goes before each chapter, the pages are
+// encoded again at the next lower rate of the ladder.
+void DiscRunner::scheduleStream(int kbits)
+{
+    struct Made
+    {
+        StillPictures stills;
+        StreamSchedule schedule;
+    };
+    auto made = std::make_shared<Made>();
+    const DiscPlan plan = *m_plan;
+    const int gop = videoFacts(plan.system).gop;
+    QStringList videos;
+    for (qsizetype page = 0; page < pictureCount(); ++page) {
+        videos.append(workPath(pageFile(DiscTools::StillVideo, page)));
+        made->stills.firstChapters.append(m_job.picturePath.isEmpty() && !m_job.generatedPages.isEmpty()
+                                              ? m_job.generatedPages.at(page).firstChapter
+                                              : 0);
+    }
+    runWork(
+        [made, videos, plan, gop](std::stop_token, const std::function<void(double)>&) {
+            for (const QString& video : videos) {
+                QFile file(video);
+                if (!file.open(QIODevice::ReadOnly))
+                    return DiscTexts::WriteFailed.arg(native(video));
+                QString problem;
+                made->stills.templates.append(takeGopTemplate(file.readAll(), gop, &problem));
+                if (!problem.isEmpty())
+                    return DiscTexts::ToolFailed.arg(DiscTools::Ffmpeg.program, problem);
+            }
+            made->schedule = scheduleProgramStream(plan, made->stills);
+            return QString();
+        },
+        [this, made, videos, kbits] {
+            for (const QString& video : videos)
+                QFile::remove(video);
+            if (!made->schedule.problem.isEmpty()) {
+                if (m_kbitsTried < int(std::size(TemplateKbits)))
+                    makeTemplate(0);
+                else
+                    finish(DiscResult::Outcome::Failed, made->schedule.problem);
+                return;
+            }
+            for (qsizetype page = 0; page < pictureCount(); ++page)
+                QFile::remove(workPath(pageFile(DiscTools::StillFrame, page)));
+            m_result.stillKbits = kbits;
+            m_still = std::make_shared<const StillPictures>(std::move(made->stills));
+            m_schedule = std::make_shared<const StreamSchedule>(std::move(made->schedule));
+            nextStep();
+        });
 }
 
 void DiscRunner::writeStream()

@@ -30,8 +30,9 @@ struct DiscJob
     VideoSystem system = VideoSystem::Ntsc;
     // A picture file (BMP, PNG, JPEG); empty for the generated picture.
     QString picturePath;
-    // The generated picture as the bytes of an image file, drawn by whoever can draw text; empty: black.
-    QByteArray generatedPicture;
+    // The generated picture's pages, drawn by whoever can draw text, in the order of their first chapters;
+    // empty: black.
+    QList<PicturePage> generatedPages;
     // VIDEO_TS and AUDIO_TS go into this folder; a name already taken gets " (2)", " (3)"...
     QString outputFolder;
     bool makeIso = true;
@@ -128,8 +129,10 @@ private:
     void finish(DiscResult::Outcome outcome, const QString& text);
     QString workPath(const QString& name) const;
 
-    void makePicture();
-    void makeTemplate();
+    qsizetype pictureCount() const;
+    void makePicture(qsizetype page);
+    void makeTemplate(qsizetype page);
+    void scheduleStream(int kbits);
     void writeStream();
     void author();
     void verify();
@@ -143,7 +146,7 @@ private:
     quint64 m_generation = 0; // reports of an earlier run are dropped
     Step m_step = Picture;
     int m_kbitsTried = 0; // rates of the template's ladder tried so far
-    std::shared_ptr<const GopTemplate> m_still;
+    std::shared_ptr<const StillPictures> m_still;
     std::shared_ptr<const StreamSchedule> m_schedule;
     QElapsedTimer m_stepTimer;
     double m_reported = -1;

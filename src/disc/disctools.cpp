@@ -159,6 +159,11 @@ double lastNumberAfter(const QString& output, const QRegularExpression& pattern)
 
 } // namespace
 
+QString pageFile(const QString& name, qsizetype page)
+{
+    return QStringLiteral("%1-%2").arg(page).arg(name);
+}
+
 ToolCall scaleCall(const QString& picture, VideoSystem system, const QString& frame)
 {
     return {DiscTools::Ffmpeg, scaleArguments(picture, system, frame), false, {}};

@@ -34,6 +34,9 @@ inline const QString DiscDir = QStringLiteral("dvd");
 inline const QString Iso = QStringLiteral("disc.iso");
 } // namespace DiscTools
 
+// The work folder's name of a file of one page of the picture ("2-still.yuv"), from one of the names above.
+QString pageFile(const QString& name, qsizetype page);
+
 // One outside program as a step of the run calls it: the program, its arguments, whether a warning fails
 // it, and how far its latest output says it got (a fraction of its work, or negative when it says nothing).
 struct ToolCall

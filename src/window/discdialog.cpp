@@ -337,7 +337,7 @@ void DiscDialog::onStartClicked()
         TrackListing listing{m_album, m_artist, {}};
         for (const DiscTrack& source : std::as_const(job.sources))
             listing.tracks.append(listedTrack(source.name, source.header, int(listing.tracks.size()) + 1));
-        job.generatedPicture = trackListPicture(listing, font(), job.system);
+        job.generatedPages = trackListPicture(listing, font(), job.system);
     }
     job.outputFolder = QDir::fromNativeSeparators(m_folder->text().trimmed());
     job.makeIso = m_iso->isChecked();
