@@ -37,11 +37,6 @@ QString native(const QString& path)
     return QDir::toNativeSeparators(path);
 }
 
-QString isoPath(const QString& folder)
-{
-    return folder + QStringLiteral(".iso");
-}
-
 QString totalTimeText(const DiscPlan& plan)
 {
     const qint64 ms = plan.sourceFrames * 1000 / plan.format.rate;
@@ -52,25 +47,28 @@ QString totalTimeText(const DiscPlan& plan)
         .arg(ms % 1000, 3, 10, QLatin1Char('0'));
 }
 
-// Why the run cannot make the final folder (and image) at folder, or the work folder in parent;
+// Why the run cannot make the final folder (and image) at names, or the work folder in parent;
 // empty when every path it makes fits.
-QString pathProblem(const QString& folder, const QString& parent, bool withIso)
+QString pathProblem(const OutputNames& names, const QString& parent)
 {
+    const bool withIso = !names.iso.isEmpty();
     QStringList paths{
-        QDir(folder).filePath(DeepestInDisc),
+        QDir(names.folder).filePath(DeepestInDisc),
         QDir(QDir(parent).filePath(WorkFolder::Template)).filePath(DiscTools::DiscDir + u'/' + DeepestInDisc),
         QDir(QDir(parent).filePath(WorkFolder::Template)).filePath(DiscTools::Iso)};
     if (withIso)
-        paths.append(isoPath(folder));
+        paths.append(names.iso);
     for (const QString& path : std::as_const(paths)) {
         const qsizetype bytes = QFile::encodeName(path).size();
         if (bytes > PathBytesMax)
             return DiscTexts::PathTooLong.arg(native(path)).arg(bytes).arg(PathBytesMax);
     }
-    const QString name = QFileInfo(withIso ? isoPath(folder) : folder).fileName();
-    const qsizetype bytes = QFile::encodeName(name).size();
-    if (bytes > NameBytesMax)
-        return DiscTexts::NameTooLong.arg(name).arg(bytes).arg(NameBytesMax);
+    for (const QString& made : {names.folder, names.iso}) {
+        const QString name = QFileInfo(made).fileName();
+        const qsizetype bytes = QFile::encodeName(name).size();
+        if (bytes > NameBytesMax)
+            return DiscTexts::NameTooLong.arg(name).arg(bytes).arg(NameBytesMax);
+    }
     return {};
 }
 
@@ -128,15 +126,32 @@ const DiscRunner::StepRow DiscRunner::Steps[StepCount] = {
     {0.88, &DiscTexts::StepImage, [](DiscRunner& r) { r.makeImage(); }},
 };
 
-QString freeOutputFolder(const QString& folder, bool withIso)
+OutputNames freeOutputNames(const QString& folder, const QString& isoStem)
 {
     const QString clean = QDir::cleanPath(QDir::fromNativeSeparators(folder));
+    const QString iso = QDir(QFileInfo(clean).path()).filePath(isoStem);
+    auto numbered = [](const QString& path, int n, const QString& end) {
+        return n == 1 ? path + end : QStringLiteral("%1 (%2)%3").arg(path).arg(n).arg(end);
+    };
+    // An image named after the folder keeps the folder's number, so the two are seen to belong together; an
+    // image of another name takes the first number free for it.
+    const bool paired = isoStem == QFileInfo(clean).fileName();
+    OutputNames names;
     for (int n = 1;; ++n) {
-        const QString candidate = n == 1 ? clean : QStringLiteral("%1 (%2)").arg(clean).arg(n);
         // A dangling link takes a name too: writing through it would create its target elsewhere.
-        if (!nameTaken(candidate) && !(withIso && nameTaken(isoPath(candidate))))
-            return candidate;
+        const QString candidate = numbered(clean, n, {});
+        if (nameTaken(candidate) || (paired && nameTaken(numbered(iso, n, QStringLiteral(".iso")))))
+            continue;
+        names.folder = candidate;
+        if (paired)
+            names.iso = numbered(iso, n, QStringLiteral(".iso"));
+        break;
     }
+    for (int n = 1; !isoStem.isEmpty() && names.iso.isEmpty(); ++n) {
+        if (!nameTaken(numbered(iso, n, QStringLiteral(".iso"))))
+            names.iso = numbered(iso, n, QStringLiteral(".iso"));
+    }
+    return names;
 }
 
 DiscRunner::DiscRunner(QObject* parent) : QObject(parent) {}
@@ -167,7 +182,8 @@ void DiscRunner::start(const DiscJob& job)
     m_result.stepSeconds = QList<double>(StepCount, 0.0);
     m_stepTimer.invalidate();
     m_madeParents.clear();
-    m_finalFolder.clear();
+    m_final = {};
+    m_isoStem.clear();
     m_reported = -1;
     m_kbitsTried = 0;
     m_still.reset();
@@ -227,9 +243,14 @@ QString DiscRunner::prepare()
 
     if (m_job.outputFolder.trimmed().isEmpty() || QFileInfo(m_job.outputFolder).isRelative())
         return DiscTexts::NoFolder;
-    m_finalFolder = freeOutputFolder(m_job.outputFolder, m_job.makeIso);
-    const QString parent = QFileInfo(m_finalFolder).absolutePath();
-    if (const QString problem = pathProblem(m_finalFolder, parent, m_job.makeIso); !problem.isEmpty())
+    if (m_job.makeIso) {
+        m_isoStem = discFileStem(m_job.discName);
+        if (m_isoStem.isEmpty())
+            m_isoStem = QFileInfo(QDir::cleanPath(QDir::fromNativeSeparators(m_job.outputFolder))).fileName();
+    }
+    m_final = freeOutputNames(m_job.outputFolder, m_isoStem);
+    const QString parent = QFileInfo(m_final.folder).absolutePath();
+    if (const QString problem = pathProblem(m_final, parent); !problem.isEmpty())
         return problem;
     // The folders that the output's path lacks are made, and remembered so a failure removes them again.
     QStringList missing;
@@ -245,7 +266,7 @@ QString DiscRunner::prepare()
     }
     // From here on a refusal goes through finish(), which removes those folders again.
     if (!QFileInfo(parent).isDir())
-        return DiscTexts::FolderFailed.arg(native(m_finalFolder));
+        return DiscTexts::FolderFailed.arg(native(m_final.folder));
 
     const qint64 needed = neededWorkBytes(*m_plan);
     const qint64 available = m_job.freeSpace ? m_job.freeSpace(parent) : QStorageInfo(parent).bytesAvailable();
@@ -260,7 +281,7 @@ QString DiscRunner::prepare()
     removeStaleWorkFolders(parent);
     m_work = std::make_unique<WorkFolder>(parent);
     if (!m_work->isValid())
-        return DiscTexts::FolderFailed.arg(native(m_finalFolder));
+        return DiscTexts::FolderFailed.arg(native(m_final.folder));
     return {};
 }
 
@@ -578,7 +599,7 @@ void DiscRunner::makeImage()
         moveIntoPlace();
         return;
     }
-    runTool(imageCall(volumeLabel(m_job.discName.isEmpty() ? QFileInfo(m_finalFolder).fileName() : m_job.discName),
+    runTool(imageCall(volumeLabel(m_job.discName.isEmpty() ? QFileInfo(m_final.folder).fileName() : m_job.discName),
                       DiscTools::Iso, DiscTools::DiscDir),
             [this, disc](const QString& problem) {
                 if (!problem.isEmpty()) {
@@ -605,33 +626,33 @@ void DiscRunner::moveIntoPlace()
     // Each name is taken only if nothing has it, a dangling link included; someone may have taken the
     // name while the disc was made, and then the next free one is used.
     for (int attempt = 0;; ++attempt) {
-        m_finalFolder = freeOutputFolder(m_finalFolder, m_job.makeIso);
-        const QString parent = QFileInfo(m_finalFolder).absolutePath();
-        if (const QString problem = pathProblem(m_finalFolder, parent, m_job.makeIso); !problem.isEmpty()) {
+        m_final = freeOutputNames(m_job.outputFolder, m_isoStem);
+        const QString parent = QFileInfo(m_final.folder).absolutePath();
+        if (const QString problem = pathProblem(m_final, parent); !problem.isEmpty()) {
             finish(DiscResult::Outcome::Failed, problem);
             return;
         }
-        const std::optional<bool> folderMoved = renameNoReplace(workPath(DiscTools::DiscDir), m_finalFolder);
+        const std::optional<bool> folderMoved = renameNoReplace(workPath(DiscTools::DiscDir), m_final.folder);
         if (!folderMoved || (!*folderMoved && attempt >= 100)) {
-            finish(DiscResult::Outcome::Failed, DiscTexts::WriteFailed.arg(native(m_finalFolder)));
+            finish(DiscResult::Outcome::Failed, DiscTexts::WriteFailed.arg(native(m_final.folder)));
             return;
         }
         if (!*folderMoved)
             continue;
         if (!m_job.makeIso)
             break;
-        const std::optional<bool> isoMoved = renameNoReplace(workPath(DiscTools::Iso), isoPath(m_finalFolder));
+        const std::optional<bool> isoMoved = renameNoReplace(workPath(DiscTools::Iso), m_final.iso);
         if (isoMoved && *isoMoved)
             break;
         // The folder goes back into the work folder, so a failure leaves nothing and a retry starts over.
-        QDir().rename(m_finalFolder, workPath(DiscTools::DiscDir));
+        QDir().rename(m_final.folder, workPath(DiscTools::DiscDir));
         if (!isoMoved || attempt >= 100) {
-            finish(DiscResult::Outcome::Failed, DiscTexts::WriteFailed.arg(native(isoPath(m_finalFolder))));
+            finish(DiscResult::Outcome::Failed, DiscTexts::WriteFailed.arg(native(m_final.iso)));
             return;
         }
     }
-    const QString iso = isoPath(m_finalFolder);
-    m_result.folder = native(m_finalFolder);
+    const QString iso = m_final.iso;
+    m_result.folder = native(m_final.folder);
     QString text = DiscTexts::Made.arg(m_plan->tracks.size()).arg(totalTimeText(*m_plan), m_result.folder);
     if (m_job.makeIso) {
         m_result.iso = native(iso);

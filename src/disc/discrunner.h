@@ -36,7 +36,7 @@ struct DiscJob
     // VIDEO_TS and AUDIO_TS go into this folder; a name already taken gets " (2)", " (3)"...
     QString outputFolder;
     bool makeIso = true;
-    // The name the volume label is made from; empty: the output folder's name.
+    // The name the volume label and the image's file name are made from; empty: the output folder's name.
     QString discName;
     // Free bytes at a path; the file system's own answer unless a caller needs another.
     std::function<qint64(const QString&)> freeSpace;
@@ -64,9 +64,16 @@ struct DiscResult
     int stillKbits = 0;
 };
 
-// The first of folder, "folder (2)", "folder (3)"... that is free, together with "<name>.iso" beside it
-// when an image is made.
-QString freeOutputFolder(const QString& folder, bool withIso);
+// Where the disc goes: its folder and, when an image is made, the image beside it.
+struct OutputNames
+{
+    QString folder;
+    QString iso; // empty without an image
+};
+
+// The first free of folder, "folder (2)", ... and of "<isoStem>.iso", "<isoStem> (2).iso", ... beside it; an
+// image named after the folder takes the folder's number. isoStem empty: no image is made.
+OutputNames freeOutputNames(const QString& folder, const QString& isoStem);
 
 // Lives in the thread of its user (the window's): the programs run as asynchronous processes and the
 // byte work on a thread of its own, so nothing blocks; every report is a queued signal.
@@ -152,7 +159,8 @@ private:
     double m_reported = -1;
     std::unique_ptr<WorkFolder> m_work;
     QStringList m_madeParents; // folders made for the output, innermost first, removed again on failure
-    QString m_finalFolder;
+    QString m_isoStem;         // the image's file name before " (n).iso"; empty without an image
+    OutputNames m_final;
     QProcess* m_process = nullptr;
     QByteArray m_output;
     std::jthread m_thread;

@@ -258,6 +258,24 @@ QString volumeLabel(const QString& folderName)
     return label;
 }
 
+QString discFileStem(const QString& discName)
+{
+    // 255 bytes a name, less " (9999).iso".
+    constexpr qsizetype StemBytesMax = 244;
+    QString stem;
+    qsizetype bytes = 0;
+    for (const char32_t c : discName.trimmed().toUcs4()) {
+        QString one = QString::fromUcs4(&c, 1);
+        if (c < 0x20 || c == 0x7F || c == u'/' || c == u'\\' || ((c == u'.' || c == u'-') && stem.isEmpty()))
+            one = QStringLiteral("_");
+        bytes += one.toUtf8().size();
+        if (bytes > StemBytesMax)
+            break;
+        stem += one;
+    }
+    return stem.trimmed();
+}
+
 QString toolProblem(const QString& output, bool warningsFail)
 {
     // mplex: "**ERROR: [mplex] ..." / "**WARN: [mplex] ..."; dvdauthor: "ERR:  ..." / "WARN: ...".

@@ -82,6 +82,11 @@ QByteArray authorXml(const DiscPlan& plan, const QString& vob);
 // The DVD volume label of a folder name: upper-case A-Z, 0-9 and "_", at most 32 characters.
 QString volumeLabel(const QString& folderName);
 
+// The disc's name as the stem of the image's file name: "/", "\\" and control characters become "_", and so
+// does a leading "." (no hidden file, no "..") or "-" (no option to a program); cut on a character to leave
+// room for " (n).iso" in a file name. Empty when the name holds nothing to keep.
+QString discFileStem(const QString& discName);
+
 // What a program's messages say went wrong: the first error line, or a warning line where warn is
 // set (with correct input the multiplexer and the authoring program print none); empty when none.
 QString toolProblem(const QString& output, bool warningsFail);

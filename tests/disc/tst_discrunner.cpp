@@ -491,12 +491,34 @@ void TstDiscRunner::takenNamesGetANumber()
     QCOMPARE(run.steps, QStringList({u"映像を作っています"_s, u"音声を書き込んでいます"_s, u"DVDを構成しています"_s,
                                      u"検証しています"_s}));
 
-    // A disc name, where one is given, is the label's source, in the letters a label may hold.
+    // A disc name, where one is given, is the label's source, in the letters a label may hold, and names the
+    // image beside the folder; a name taken gets its own number, and the taken file is kept.
     job.makeIso = true;
     job.discName = u"夜明け Album 1"_s;
+    QVERIFY(writeFile(m_dir->filePath(u"夜明け Album 1.iso"_s), "not mine"));
     run = runDisc(job);
     QVERIFY2(run.result.outcome == DiscResult::Outcome::Made, qPrintable(run.result.text));
+    QCOMPARE(run.result.folder, QDir::toNativeSeparators(m_dir->filePath(u"DVD-Video (2) (3)"_s)));
+    QCOMPARE(run.result.iso, QDir::toNativeSeparators(m_dir->filePath(u"夜明け Album 1 (2).iso"_s)));
     QCOMPARE(isoVolumeLabel(run.result.iso), u"____ALBUM_1"_s);
+    QFile keptIso(m_dir->filePath(u"夜明け Album 1.iso"_s));
+    QVERIFY(keptIso.open(QIODevice::ReadOnly));
+    QCOMPARE(keptIso.readAll(), "not mine");
+
+    // A hostile name is text: no folder is climbed or made, nothing is read as a pattern or an option, and a
+    // name too long for a file is cut on a character.
+    job.discName = u"-../%d/"_s + QString(100, u'長');
+    const QStringList before = listTree(m_dir->path());
+    run = runDisc(job);
+    QVERIFY2(run.result.outcome == DiscResult::Outcome::Made, qPrintable(run.result.text));
+    const QString stem = u"_.._%d_"_s + QString(79, u'長');
+    QCOMPARE(run.result.iso, QDir::toNativeSeparators(m_dir->filePath(stem + u".iso"_s)));
+    QStringList after = listTree(m_dir->path());
+    after.removeAll(stem + u".iso"_s);
+    after.removeAll(u"DVD-Video (2) (4)"_s);
+    for (const QString& name : listTree(m_dir->filePath(u"DVD-Video (2) (4)"_s)))
+        after.removeAll(u"DVD-Video (2) (4)/"_s + name);
+    QCOMPARE(after, before);
 }
 
 enum class Refusal
