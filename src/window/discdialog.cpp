@@ -34,8 +34,9 @@
 namespace {
 
 constexpr int ProgressSteps = 1000;
-// The step line's clock: a second, so the line never stands still for two.
-constexpr int TickMs = 1000;
+// The step line's clock shows whole seconds; ticking twice a second, a tick that comes a little early never
+// leaves one second on the line for two.
+constexpr int TickMs = 500;
 
 } // namespace
 
@@ -46,6 +47,8 @@ DiscDialog::DiscDialog(const TrackTable* table, const QString& programDir, QWidg
     setWindowTitle(WindowTexts::DiscTitle);
     setAccessibleName(WindowTexts::DiscTitle);
     setAccessibleDescription(WindowTexts::DiscActionDescription);
+    // The run is the dialog's child, so that whoever holds the dialog (a window test) can watch it.
+    m_runner.setParent(this);
     buildControls();
 
     // The picture the project file names, when it is there; the folder beside the first track.
