@@ -40,7 +40,8 @@ constexpr int TickMs = 500;
 
 } // namespace
 
-DiscDialog::DiscDialog(const TrackTable* table, const QString& programDir, QWidget* parent)
+DiscDialog::DiscDialog(const TrackTable* table, const QString& programDir, const QHash<QString, TrackTags>& copyTags,
+                       QWidget* parent)
     : QDialog(parent), m_table(table)
 {
     setObjectName(QStringLiteral("discDialog"));
@@ -57,7 +58,10 @@ DiscDialog::DiscDialog(const TrackTable* table, const QString& programDir, QWidg
         m_picture->setText(QDir::toNativeSeparators(picture));
     m_folder->setText(QDir::toNativeSeparators(defaultDiscFolder(discTracks(*m_table))));
     if (m_table->rowCount() > 0) {
-        const TrackTags tags = readTrackTags(QDir::fromNativeSeparators(m_table->text(TrackTable::Fullpath, 0)));
+        const QString first = QDir::cleanPath(QDir::fromNativeSeparators(m_table->text(TrackTable::Fullpath, 0)));
+        TrackTags tags = readTrackTags(first);
+        if (tags.album.isEmpty() && tags.artist.isEmpty())
+            tags = copyTags.value(first);
         m_album = tags.album;
         m_artist = tags.artist;
     }
