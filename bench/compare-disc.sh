@@ -3,13 +3,14 @@
 # full encode of the still video, mplex, dvdauthor, genisoimage: the yardstick from before the program
 # stream was Tremvale's own):
 # a 60-minute 16/48 stereo disc and a 30-minute 24/96 stereo disc (its VOB crosses the 1 GiB split, so
-# the self-check reads VTS_01_1.VOB and VTS_01_2.VOB). Prints the ratio, Tremvale's own byte work (the
+# the self-check reads VTS_01_1.VOB and VTS_01_2.VOB), each with a black picture and with a detailed one
+# (ffmpeg's testsrc2 test card, 800x600, scaled into the frame by both). Prints the ratio, Tremvale's own byte work (the
 # LPCM stream and the read-back) as a share of the whole, the growth of peak memory, the peak disk use
 # against the audio and the seconds per minute of audio. mplex (mjpegtools) is installed for the yardstick only. Noise WAVs (about 1.7 GB) and every output live
 # in a temporary folder removed at the end; it needs about 8 GB free.
-# Usage: bench/compare-disc.sh [build-dir] [minutes-scale] [rounds] [16|24]
-#   scale 0.25 makes 15- and 7.5-minute discs; rounds defaults to 1 at full size, 2 below; the last
-#   argument makes only the 16/48 or only the 24/96 disc.
+# Usage: bench/compare-disc.sh [build-dir] [minutes-scale] [rounds] [16|24] [black|detailed]
+#   scale 0.25 makes 15- and 7.5-minute discs; rounds defaults to 1 at full size, 2 below; the fourth
+#   argument makes only the 16/48 or only the 24/96 disc, the fifth only one of the pictures.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -17,6 +18,7 @@ build=${1:-$root/build-bench}
 scale=${2:-1}
 rounds=${3:-0}
 only=${4:-}
+picture=${5:-}
 "$root/tools/install-deps.sh" ffmpeg mjpegtools dvdauthor genisoimage python3
 
 makedisc=$build/bench/tremvale_makedisc
@@ -34,12 +36,15 @@ if [ "$free" -lt "$need" ]; then
     exit 1
 fi
 
-python3 - "$makedisc" "$work" "$scale" "$rounds" "$only" <<'PY'
+ffmpeg -v error -f lavfi -i testsrc2=size=800x600 -frames:v 1 "$work/detailed.png"
+
+python3 - "$makedisc" "$work" "$scale" "$rounds" "$only" "$picture" <<'PY'
 import json, os, shutil, struct, subprocess, sys, threading, time
 
 makedisc, work, scale = sys.argv[1], sys.argv[2], float(sys.argv[3])
 rounds_wanted = int(sys.argv[4]) or (2 if scale < 1 else 1)
 only = sys.argv[5]
+only_picture = sys.argv[6]
 
 def wav(path, bits, rate, channels, frames):
     # Full-scale noise, written in blocks; the header is the canonical 44 bytes.
@@ -83,10 +88,10 @@ class DiskPeak:
         self.thread.join()
         self.peak = max(self.peak, used(self.path))
 
-def tremvale(sources, out):
+def tremvale(sources, out, picture):
     os.makedirs(out)
     with DiskPeak(out) as disk:
-        text = subprocess.run([makedisc, os.path.join(out, "DVD-Video")] + sources, check=True,
+        text = subprocess.run([makedisc] + picture + [os.path.join(out, "DVD-Video")] + sources, check=True,
                               capture_output=True, text=True).stdout
     values = {}
     for line in text.splitlines():
@@ -102,19 +107,49 @@ def tremvale(sources, out):
     values["vobs"] = vobs
     return values
 
-def bare(sources, out):
+def bare(sources, out, picture):
     # The inputs the programs take are written first, untimed: the script only runs the programs.
     os.makedirs(out)
-    calls = subprocess.run([makedisc, "--commands", out, os.path.join(out, "unused")] + sources, check=True,
-                           capture_output=True, text=True).stdout.splitlines()
+    calls = subprocess.run([makedisc] + picture + ["--commands", out, os.path.join(out, "unused")] + sources,
+                           check=True, capture_output=True, text=True).stdout.splitlines()
     start = time.monotonic()
-    for k, call in enumerate(calls):
-        subprocess.run(json.loads(call), cwd=out, check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        if k == 0:
+    for call in calls:
+        call = json.loads(call)
+        subprocess.run(call, cwd=out, check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        # The encode's output: the multiplexer drops the last picture without the end code.
+        if call[-1] == "still.m2v":
             with open(os.path.join(out, "still.m2v"), "ab") as f:
                 f.write(b"\x00\x00\x01\xb7")
     return time.monotonic() - start
 
+def compare(label, picture_label, picture, sources, audio, minutes):
+    rounds = []
+    for r in range(rounds_wanted):
+        for order in ((0, 1) if r % 2 == 0 else (1, 0)):
+            out = os.path.join(work, f"run{r}{order}")
+            if order == 0:
+                t = tremvale(sources, out, picture)
+            else:
+                b = bare(sources, out, picture)
+            shutil.rmtree(out)
+        rounds.append((t, b))
+    t, b = rounds[-1]
+    ratios = sorted(tt["seconds"] / bb for tt, bb in rounds)
+    ratio = ratios[len(ratios) // 2]
+    own = t["step stream"] + t["step verify"]
+    print(f"== {label}, {picture_label} picture, {minutes:g} min, {audio / 1e6:,.0f} MB of audio, VOBs {', '.join(t['vobs'])}")
+    print(f"   {t['result']}")
+    print(f"   Tremvale {t['seconds']:.1f} s, bare programs {b:.1f} s: ratio {ratio:.3f} (median of {len(rounds)}: "
+          + ", ".join(f"{x:.3f}" for x in ratios) + ")   goal <= 0.15")
+    print(f"   own byte work {own:.1f} s (program stream {t['step stream']:.1f} s, read-back {t['step verify']:.1f} s): "
+          f"{100 * own / t['seconds']:.1f} % of the whole   goal <= 10 %")
+    print("   steps: " + ", ".join(f"{k[5:]} {v:.1f} s" for k, v in t.items() if k.startswith("step ")))
+    print(f"   peak memory growth {t['peak_kb_growth'] / 1024:.1f} MB over a start-up peak of "
+          f"{t['peak_kb_start'] / 1024:.1f} MB   goal < 64 MB")
+    print(f"   peak disk {t['disk'] / 1e6:,.0f} MB = {t['disk'] / audio:.2f} x the audio   goal <= 3")
+    print(f"   {t['seconds'] / minutes:.2f} s per minute of audio", flush=True)
+
+pictures = [("black", []), ("detailed", ["--picture", os.path.join(work, "detailed.png")])]
 cases = [("16/48 stereo", 16, 48000, 60), ("24/96 stereo", 24, 96000, 30)]
 for label, bits, rate, minutes in cases:
     if only and str(bits) != only:
@@ -133,29 +168,7 @@ for label, bits, rate, minutes in cases:
         audio += wav(path, bits, rate, 2, frames)
         sources.append(path)
     subprocess.run(["sync"])
-    rounds = []
-    for r in range(rounds_wanted):
-        for order in ((0, 1) if r % 2 == 0 else (1, 0)):
-            out = os.path.join(work, f"run{r}{order}")
-            if order == 0:
-                t = tremvale(sources, out)
-            else:
-                b = bare(sources, out)
-            shutil.rmtree(out)
-        rounds.append((t, b))
-    t, b = rounds[-1]
-    ratios = sorted(tt["seconds"] / bb for tt, bb in rounds)
-    ratio = ratios[len(ratios) // 2]
-    own = t["step stream"] + t["step verify"]
-    print(f"== {label}, {minutes:g} min, {audio / 1e6:,.0f} MB of audio, VOBs {', '.join(t['vobs'])}")
-    print(f"   {t['result']}")
-    print(f"   Tremvale {t['seconds']:.1f} s, bare programs {b:.1f} s: ratio {ratio:.3f} (median of {len(rounds)}: "
-          + ", ".join(f"{x:.3f}" for x in ratios) + ")   goal <= 0.15")
-    print(f"   own byte work {own:.1f} s (program stream {t['step stream']:.1f} s, read-back {t['step verify']:.1f} s): "
-          f"{100 * own / t['seconds']:.1f} % of the whole   goal <= 10 %")
-    print("   steps: " + ", ".join(f"{k[5:]} {v:.1f} s" for k, v in t.items() if k.startswith("step ")))
-    print(f"   peak memory growth {t['peak_kb_growth'] / 1024:.1f} MB over a start-up peak of "
-          f"{t['peak_kb_start'] / 1024:.1f} MB   goal < 64 MB")
-    print(f"   peak disk {t['disk'] / 1e6:,.0f} MB = {t['disk'] / audio:.2f} x the audio   goal <= 3")
-    print(f"   {t['seconds'] / minutes:.2f} s per minute of audio")
+    for picture_label, picture in pictures:
+        if not only_picture or picture_label == only_picture:
+            compare(label, picture_label, picture, sources, audio, minutes)
 PY

@@ -1,7 +1,8 @@
 // Makes a disc from WAV files as the dialog does, and prints what the benchmark weighs: the whole time,
 // each step's time and the growth of peak memory. With --commands it instead writes the inputs the
 // outside programs take (the LPCM stream, a black frame, the project file) into a folder and prints
-// the same program calls, one JSON array a line, for a bare script to run.
+// the same program calls, one JSON array a line, for a bare script to run. --picture puts a picture file on
+// the disc instead of the black frame, in both.
 #include "disc/discrunner.h"
 #include "disc/disctools.h"
 #include "disc/lpcmstream.h"
@@ -28,7 +29,7 @@ long peakKilobytes()
     return usage.ru_maxrss;
 }
 
-int writeCommands(const DiscPlan& plan, const QString& dir, bool iso)
+int writeCommands(const DiscPlan& plan, const QString& dir, bool iso, const QString& picture)
 {
     QTextStream out(stdout);
     QDir().mkpath(dir);
@@ -41,15 +42,25 @@ int writeCommands(const DiscPlan& plan, const QString& dir, bool iso)
     audio.close();
     QFile frame(QDir(dir).filePath(DiscTools::StillFrame));
     QFile project(QDir(dir).filePath(DiscTools::Project));
-    if (!frame.open(QIODevice::WriteOnly) || !project.open(QIODevice::WriteOnly))
+    if (!project.open(QIODevice::WriteOnly))
         return 1;
-    frame.write(blackFrame(plan.system));
     project.write(authorXml(plan, DiscTools::Muxed));
     const auto line = [&](const QString& program, const QStringList& arguments) {
         out << QJsonDocument(QJsonArray::fromStringList(QStringList{program} + arguments))
                    .toJson(QJsonDocument::Compact)
             << '\n';
     };
+    // A picture is scaled into the frame by ffmpeg as part of the chain; without one the black frame is an
+    // input written beforehand.
+    if (!picture.isEmpty()) {
+        if (!QFile::copy(picture, QDir(dir).filePath(DiscTools::Picture)))
+            return 1;
+        line(DiscTools::Ffmpeg.program, scaleArguments(DiscTools::Picture, plan.system, DiscTools::StillFrame));
+    } else {
+        if (!frame.open(QIODevice::WriteOnly))
+            return 1;
+        frame.write(blackFrame(plan.system));
+    }
     line(DiscTools::Ffmpeg.program, encodeArguments(plan, DiscTools::StillFrame, DiscTools::StillVideo));
     line(DiscTools::Mplex.program, mplexArguments(plan, DiscTools::StillVideo, DiscTools::Audio, DiscTools::Muxed));
     line(DiscTools::Dvdauthor.program, dvdauthorArguments(DiscTools::Project, DiscTools::DiscDir));
@@ -68,6 +79,7 @@ int main(int argc, char* argv[])
     QTextStream err(stderr);
     DiscJob job;
     QString commands;
+    QString picture;
     while (!args.isEmpty() && args.first().startsWith(QStringLiteral("--"))) {
         const QString option = args.takeFirst();
         if (option == QStringLiteral("--pal"))
@@ -76,9 +88,11 @@ int main(int argc, char* argv[])
             job.makeIso = false;
         else if (option == QStringLiteral("--commands") && !args.isEmpty())
             commands = args.takeFirst();
+        else if (option == QStringLiteral("--picture") && !args.isEmpty())
+            picture = QFileInfo(args.takeFirst()).absoluteFilePath();
     }
     if (args.size() < 2) {
-        err << "usage: tremvale_makedisc [--pal] [--no-iso] [--commands DIR] OUTPUT WAV...\n";
+        err << "usage: tremvale_makedisc [--pal] [--no-iso] [--picture FILE] [--commands DIR] OUTPUT WAV...\n";
         return 2;
     }
     job.outputFolder = QFileInfo(args.takeFirst()).absoluteFilePath();
@@ -92,9 +106,10 @@ int main(int argc, char* argv[])
             err << planned.refusal << '\n';
             return 1;
         }
-        return writeCommands(*planned.plan, commands, job.makeIso);
+        return writeCommands(*planned.plan, commands, job.makeIso, picture);
     }
 
+    job.picturePath = picture;
     const long before = peakKilobytes();
     DiscRunner runner;
     QElapsedTimer timer;

@@ -10,7 +10,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
-#include <QProcessEnvironment>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -104,55 +103,30 @@ std::optional<double> parseBurnProgress(const QString& output)
 
 DiscBurner::DiscBurner(QObject* parent) : QObject(parent) {}
 
-DiscBurner::~DiscBurner()
-{
-    ++m_generation;
-    stopChildren();
-}
+DiscBurner::~DiscBurner() = default;
 
 void DiscBurner::runXorriso(const QStringList& arguments, std::function<void(int exitCode, const QString& output)> then)
 {
-    m_output.clear();
-    m_process = new QProcess(this);
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    // Messages in English whatever the desktop's language, so they are read the same everywhere.
-    environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C"));
-    m_process->setProcessEnvironment(environment);
-    m_process->setProcessChannelMode(QProcess::MergedChannels);
-    const quint64 generation = m_generation;
-    connect(m_process, &QProcess::readyReadStandardOutput, this, [this, generation] {
-        if (generation != m_generation || !m_process)
-            return;
-        const QByteArray chunk = m_process->readAllStandardOutput();
-        m_output += chunk;
+    const auto chunk = [this](const QByteArray& piece) {
         // The writing is the first nine tenths of the whole, the read-back the rest.
-        if (const std::optional<double> fraction = parseBurnProgress(QString::fromLatin1(chunk)))
+        if (const std::optional<double> fraction = parseBurnProgress(QString::fromLatin1(piece)))
             emit progress(*fraction * 0.9);
-    });
-    connect(m_process, &QProcess::errorOccurred, this, [this, generation](QProcess::ProcessError error) {
-        if (generation != m_generation || error != QProcess::FailedToStart)
+    };
+    m_children.run(Xorriso.program, arguments, {}, chunk, [this, then](const ChildWork::Exit& exit) {
+        if (!exit.started) {
+            if (m_running)
+                finish(BurnResult::Outcome::Refused, DiscTexts::ProgramMissing.arg(Xorriso.program, Xorriso.package));
+            else
+                emit drivesFound({});
             return;
-        m_process->deleteLater();
-        m_process = nullptr;
-        if (m_running)
-            finish(BurnResult::Outcome::Refused, DiscTexts::ProgramMissing.arg(Xorriso.program, Xorriso.package));
-        else
-            emit drivesFound({});
+        }
+        then(exit.crashed ? -1 : exit.code, QString::fromUtf8(exit.output));
     });
-    connect(m_process, &QProcess::finished, this, [this, generation, then](int exitCode, QProcess::ExitStatus status) {
-        if (generation != m_generation || !m_process)
-            return;
-        m_output += m_process->readAllStandardOutput();
-        m_process->deleteLater();
-        m_process = nullptr;
-        then(status == QProcess::NormalExit ? exitCode : -1, QString::fromUtf8(m_output));
-    });
-    m_process->start(Xorriso.program, arguments);
 }
 
 void DiscBurner::findDrives()
 {
-    if (m_running || m_process)
+    if (m_running || m_children.programRunning())
         return;
     runXorriso({QStringLiteral("-devices")},
                [this](int, const QString& output) { emit drivesFound(parseBurnDrives(output)); });
@@ -162,8 +136,7 @@ void DiscBurner::burn(const QString& iso, const QString& drive)
 {
     if (m_running)
         return;
-    stopChildren();
-    ++m_generation;
+    m_children.stop(); // a search for drives still going
     m_running = true;
     m_iso = QFileInfo(iso).absoluteFilePath();
     m_drive = drive;
@@ -222,20 +195,10 @@ void DiscBurner::write()
 void DiscBurner::readBack()
 {
     emit stepStarted(DiscTexts::StepVerify);
-    const quint64 generation = m_generation;
     const QString iso = m_iso;
     const QString written = readablePath(m_drive);
     const bool pseudo = m_drive.startsWith(PseudoDrive);
-    m_thread = std::jthread([this, generation, iso, written, pseudo](std::stop_token stop) {
-        const auto report = [this, generation](auto&& call) {
-            QMetaObject::invokeMethod(
-                this,
-                [this, generation, call] {
-                    if (generation == m_generation && m_running)
-                        call();
-                },
-                Qt::QueuedConnection);
-        };
+    m_children.runThread([this, iso, written, pseudo](std::stop_token stop, const ChildWork::Report& report) {
         const std::unique_ptr<QFile> image = openRegularFile(iso);
         // A drive is a device, not a regular file; a pseudo-drive's file must be one.
         std::unique_ptr<QFile> disc = pseudo ? openRegularFile(written) : std::make_unique<QFile>(written);
@@ -271,42 +234,19 @@ void DiscBurner::readBack()
             problem.isEmpty() ? DiscTexts::BurnDone.arg(m_drive, QString::fromLatin1(hash.result().toHex())) : problem;
         const BurnResult::Outcome outcome =
             problem.isEmpty() ? BurnResult::Outcome::Burned : BurnResult::Outcome::Failed;
-        report([this, outcome, text] {
-            if (m_thread.joinable())
-                m_thread.join();
-            finish(outcome, text);
-        });
+        report([this, outcome, text] { finish(outcome, text); });
     });
-}
-
-void DiscBurner::stopChildren()
-{
-    if (m_process) {
-        m_process->disconnect(this);
-        m_process->kill();
-        m_process->waitForFinished(10000);
-        delete m_process;
-        m_process = nullptr;
-    }
-    if (m_thread.joinable()) {
-        m_thread.request_stop();
-        m_thread.join();
-    }
 }
 
 void DiscBurner::cancel()
 {
-    if (!m_running)
-        return;
-    ++m_generation;
-    stopChildren();
-    finish(BurnResult::Outcome::Cancelled, DiscTexts::BurnCancelled);
+    if (m_running)
+        finish(BurnResult::Outcome::Cancelled, DiscTexts::BurnCancelled);
 }
 
 void DiscBurner::finish(BurnResult::Outcome outcome, const QString& text)
 {
-    ++m_generation;
-    stopChildren();
+    m_children.stop();
     m_running = false;
     BurnResult result;
     result.outcome = outcome;

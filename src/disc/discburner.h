@@ -3,17 +3,14 @@
 // of the form "stdio:<file>" is xorriso's pseudo-drive, a file standing in for a writer.
 #pragma once
 
-#include <QByteArray>
+#include "childwork.h"
+
 #include <QList>
 #include <QObject>
-#include <QProcess>
 #include <QString>
 
 #include <functional>
-#include <memory>
 #include <optional>
-#include <stop_token>
-#include <thread>
 
 struct BurnDrive
 {
@@ -83,13 +80,9 @@ private:
     void write();
     void readBack();
     void finish(BurnResult::Outcome outcome, const QString& text);
-    void stopChildren();
 
     QString m_iso;
     QString m_drive;
     bool m_running = false;
-    quint64 m_generation = 0;
-    QProcess* m_process = nullptr;
-    QByteArray m_output;
-    std::jthread m_thread;
+    ChildWork m_children{this};
 };

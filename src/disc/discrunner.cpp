@@ -12,7 +12,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QStorageInfo>
@@ -159,8 +158,7 @@ DiscRunner::DiscRunner(QObject* parent) : QObject(parent) {}
 DiscRunner::~DiscRunner()
 {
     if (m_running) {
-        ++m_generation;
-        stopChildren();
+        m_children.stop();
         m_work.reset();
         for (const QString& dir : std::as_const(m_madeParents))
             QDir().rmdir(dir);
@@ -189,7 +187,6 @@ void DiscRunner::start(const DiscJob& job)
     m_still.reset();
     m_schedule.reset();
     m_running = true;
-    ++m_generation;
     const QString refusal = prepare();
     if (!refusal.isEmpty()) {
         finish(DiscResult::Outcome::Refused, refusal);
@@ -311,99 +308,60 @@ void DiscRunner::stepProgress(double fraction)
 
 void DiscRunner::runTool(const ToolCall& call, std::function<void(const QString& problem)> then)
 {
-    m_output.clear();
-    m_process = new QProcess(this);
-    m_process->setWorkingDirectory(m_work->path());
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    // Messages in English whatever the desktop's language, so they are read the same everywhere.
-    environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C"));
-    m_process->setProcessEnvironment(environment);
-    m_process->setProcessChannelMode(QProcess::MergedChannels);
-    const quint64 generation = m_generation;
     const DiscTool tool = call.tool;
-    const QString program = tool.program;
     const bool warningsFail = call.warningsFail;
-    connect(m_process, &QProcess::readyReadStandardOutput, this, [this, generation, parse = call.progress] {
-        if (generation != m_generation || !m_process)
-            return;
-        const QByteArray chunk = m_process->readAllStandardOutput();
-        m_output += chunk;
-        const double fraction = parse ? parse(QString::fromLatin1(chunk)) : -1;
+    const auto chunk = [this, parse = call.progress](const QByteArray& piece) {
+        const double fraction = parse ? parse(QString::fromLatin1(piece)) : -1;
         if (fraction >= 0)
             stepProgress(fraction);
-    });
-    connect(m_process, &QProcess::errorOccurred, this, [this, generation, tool](QProcess::ProcessError error) {
-        if (generation != m_generation || error != QProcess::FailedToStart)
-            return;
-        m_process->deleteLater();
-        m_process = nullptr;
-        finish(DiscResult::Outcome::Failed, DiscTexts::ProgramMissing.arg(tool.program, tool.package));
-    });
-    connect(m_process, &QProcess::finished, this,
-            [this, generation, program, warningsFail, then](int exitCode, QProcess::ExitStatus status) {
-                if (generation != m_generation || !m_process)
-                    return;
-                m_output += m_process->readAllStandardOutput();
-                m_process->deleteLater();
-                m_process = nullptr;
-                const QString output = QString::fromUtf8(m_output);
-                m_output.clear();
-                const QString problem = toolProblem(output, warningsFail);
-                if (!problem.isEmpty()) {
-                    then(DiscTexts::ToolFailed.arg(program, problem));
-                } else if (status != QProcess::NormalExit) {
-                    then(DiscTexts::ToolCrashed.arg(program));
-                } else if (exitCode != 0) {
-                    // No line says error: the first thing said is the best reason there is.
-                    QString said;
-                    for (const QString& line : output.split(u'\n')) {
-                        if (!line.trimmed().isEmpty() && !line.contains(u'=')) {
-                            said = line.trimmed();
-                            break;
-                        }
-                    }
-                    then(said.isEmpty() ? DiscTexts::ToolExitCode.arg(program).arg(exitCode)
-                                        : DiscTexts::ToolFailed.arg(program, said));
-                } else {
-                    then({});
-                }
-            });
-    m_process->start(tool.program, call.arguments);
+    };
+    m_children.run(tool.program, call.arguments, m_work->path(), chunk,
+                   [this, tool, warningsFail, then](const ChildWork::Exit& exit) {
+                       if (!exit.started) {
+                           finish(DiscResult::Outcome::Failed,
+                                  DiscTexts::ProgramMissing.arg(tool.program, tool.package));
+                           return;
+                       }
+                       const QString output = QString::fromUtf8(exit.output);
+                       const QString problem = toolProblem(output, warningsFail);
+                       if (!problem.isEmpty()) {
+                           then(DiscTexts::ToolFailed.arg(tool.program, problem));
+                       } else if (exit.crashed) {
+                           then(DiscTexts::ToolCrashed.arg(tool.program));
+                       } else if (exit.code != 0) {
+                           // No line says error: the first thing said is the best reason there is.
+                           QString said;
+                           for (const QString& line : output.split(u'\n')) {
+                               if (!line.trimmed().isEmpty() && !line.contains(u'=')) {
+                                   said = line.trimmed();
+                                   break;
+                               }
+                           }
+                           then(said.isEmpty() ? DiscTexts::ToolExitCode.arg(tool.program).arg(exit.code)
+                                               : DiscTexts::ToolFailed.arg(tool.program, said));
+                       } else {
+                           then({});
+                       }
+                   });
 }
 
 void DiscRunner::runWork(std::function<QString(std::stop_token, const std::function<void(double)>&)> work,
                          std::function<void()> then)
 {
-    const quint64 generation = m_generation;
-    if (m_thread.joinable())
-        m_thread.join();
-    m_thread = std::jthread([this, generation, work = std::move(work), then = std::move(then)](std::stop_token stop) {
-        auto progress = [this, generation](double fraction) {
-            QMetaObject::invokeMethod(
-                this,
-                [this, generation, fraction] {
-                    if (generation == m_generation && m_running)
-                        stepProgress(fraction);
-                },
-                Qt::QueuedConnection);
-        };
-        const QString problem = work(stop, progress);
-        if (stop.stop_requested())
-            return;
-        QMetaObject::invokeMethod(
-            this,
-            [this, generation, problem, then] {
-                if (generation != m_generation || !m_running)
-                    return;
-                if (m_thread.joinable())
-                    m_thread.join();
+    m_children.runThread(
+        [this, work = std::move(work), then = std::move(then)](std::stop_token stop, const ChildWork::Report& report) {
+            const QString problem =
+                work(stop, [this, &report](double fraction) { report([this, fraction] { stepProgress(fraction); }); });
+            if (stop.stop_requested())
+                return;
+            report([this, problem, then] {
+                m_children.joinThread();
                 if (problem.isEmpty())
                     then();
                 else
                     finish(DiscResult::Outcome::Failed, problem);
-            },
-            Qt::QueuedConnection);
-    });
+            });
+        });
 }
 
 qsizetype DiscRunner::pictureCount() const
@@ -666,44 +624,22 @@ void DiscRunner::moveIntoPlace()
     finish(DiscResult::Outcome::Made, text);
 }
 
-void DiscRunner::stopChildren()
-{
-    if (m_process) {
-        m_process->disconnect(this);
-        m_process->kill();
-        m_process->waitForFinished(10000);
-        delete m_process;
-        m_process = nullptr;
-    }
-    if (m_thread.joinable()) {
-        m_thread.request_stop();
-        m_thread.join();
-    }
-}
-
 void DiscRunner::cancel()
 {
-    if (!m_running)
-        return;
-    ++m_generation;
-    stopChildren();
-    finish(DiscResult::Outcome::Cancelled, DiscTexts::Cancelled);
+    if (m_running)
+        finish(DiscResult::Outcome::Cancelled, DiscTexts::Cancelled);
 }
 
 void DiscRunner::finish(DiscResult::Outcome outcome, const QString& text)
 {
+    // Made or not, nothing of this run reports after its end.
+    m_children.stop();
+    m_work.reset(); // removes the work folder and all in it
     if (outcome != DiscResult::Outcome::Made) {
-        ++m_generation;
-        stopChildren();
-        m_work.reset(); // removes the work folder and all in it
         for (const QString& dir : std::as_const(m_madeParents))
             QDir().rmdir(dir);
-        m_madeParents.clear();
-    } else {
-        if (m_thread.joinable())
-            m_thread.join();
-        m_work.reset();
     }
+    m_madeParents.clear();
     m_result.outcome = outcome;
     m_result.text = text;
     m_running = false;

@@ -2,6 +2,7 @@
 // another without blocking, reads the result back and moves it into place; or leaves nothing behind.
 #pragma once
 
+#include "childwork.h"
 #include "discplan.h"
 #include "programstream.h"
 #include "stillvideo.h"
@@ -10,7 +11,6 @@
 #include <QElapsedTimer>
 #include <QList>
 #include <QObject>
-#include <QProcess>
 #include <QString>
 #include <QStringList>
 
@@ -18,7 +18,6 @@
 #include <memory>
 #include <optional>
 #include <stop_token>
-#include <thread>
 
 class WorkFolder;
 struct DiscTool;
@@ -132,7 +131,6 @@ private:
                  std::function<void()> then);
     void enterStep(Step step);
     void stepProgress(double fraction);
-    void stopChildren();
     void finish(DiscResult::Outcome outcome, const QString& text);
     QString workPath(const QString& name) const;
 
@@ -150,7 +148,6 @@ private:
     std::optional<DiscPlan> m_plan;
     DiscResult m_result;
     bool m_running = false;
-    quint64 m_generation = 0; // reports of an earlier run are dropped
     Step m_step = Picture;
     int m_kbitsTried = 0; // rates of the template's ladder tried so far
     std::shared_ptr<const StillPictures> m_still;
@@ -161,7 +158,5 @@ private:
     QStringList m_madeParents; // folders made for the output, innermost first, removed again on failure
     QString m_isoStem;         // the image's file name before " (n).iso"; empty without an image
     OutputNames m_final;
-    QProcess* m_process = nullptr;
-    QByteArray m_output;
-    std::jthread m_thread;
+    ChildWork m_children{this};
 };
