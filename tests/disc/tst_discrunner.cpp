@@ -3,6 +3,7 @@
 // stop leaves nothing behind; the self-check catches a changed byte.
 #include "noisetracks.h"
 
+#include "disc/discestimate.h"
 #include "disc/discreader.h"
 #include "disc/discrunner.h"
 #include "disc/discverify.h"
@@ -395,6 +396,15 @@ void TstDiscRunner::pagesShowDuringTheirChapters()
     int chapters = 0;
     lsdvdChapters(run.result.folder, &chapters);
     QCOMPARE(chapters, tracks.sources.size());
+
+    // The pictures are encoded at the rates one picture would be: the estimate made before the run still
+    // holds the folder.
+    qint64 written = 0;
+    for (const QFileInfo& file : QDir(videoTs).entryInfoList(QDir::Files))
+        written += file.size();
+    const std::optional<DiscEstimate> estimate = estimateDisc(tracks.sources, system);
+    QVERIFY(estimate);
+    QVERIFY2(written <= estimate->bytes, qPrintable(u"%1 bytes for %2 estimated"_s.arg(written).arg(estimate->bytes)));
 
     // Each cell cut out of the VOB and decoded on its own: its first picture is its page.
     QFile ifo(QDir(videoTs).filePath(u"VTS_01_0.IFO"_s));
