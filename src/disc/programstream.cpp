@@ -45,10 +45,10 @@ qint64 unitBytes(const DiscFormat& format)
 // The facts of the still video's GOPs that the schedule and the writer share.
 struct VideoLayout
 {
-    const GopTemplate* still = nullptr;
     QList<int> gops;
-    QList<qint64> starts;      // byte of the video stream where each GOP starts; the last entry is its end
-    QList<qint64> firstFrames; // title frame of each GOP's I-frame
+    QList<const GopTemplate*> stills; // the picture each GOP repeats
+    QList<qint64> starts;             // byte of the video stream where each GOP starts; the last entry is its end
+    QList<qint64> firstFrames;        // title frame of each GOP's I-frame
 
     int gopAt(qint64 byte) const
     {
@@ -57,7 +57,7 @@ struct VideoLayout
     // The picture of GOP g whose bytes hold local offset: the sequence and GOP headers belong to the I-frame.
     int pictureAt(int g, qint64 offset) const
     {
-        const auto begin = still->pictures.cbegin();
+        const auto begin = stills.at(g)->pictures.cbegin();
         const auto end = begin + gops.at(g);
         const qint64 k = qint64(std::upper_bound(begin, end, offset) - begin) - 1;
         return int(std::max<qint64>(0, k));
@@ -69,15 +69,20 @@ struct VideoLayout
     }
 };
 
-VideoLayout videoLayout(const DiscPlan& plan, const GopTemplate& still)
+VideoLayout videoLayout(const DiscPlan& plan, const StillPictures& stills)
 {
     VideoLayout layout;
-    layout.still = &still;
     layout.gops = gopLengths(plan);
     qint64 byte = 0;
     qint64 frame = 0;
+    qsizetype chapter = 0;
     for (qsizetype g = 0; g < layout.gops.size(); ++g) {
+        // No GOP crosses a chapter frame, so the chapter a GOP belongs to is the last one begun by its first.
+        while (chapter + 1 < plan.tracks.size() && plan.tracks.at(chapter + 1).chapterFrame <= frame)
+            ++chapter;
+        const GopTemplate& still = stills.ofChapter(chapter);
         const int frames = layout.gops.at(g);
+        layout.stills.append(&still);
         layout.starts.append(byte);
         layout.firstFrames.append(frame);
         byte += frames < still.pictures.size() ? still.pictures.at(frames) : still.bytes.size();
@@ -250,12 +255,12 @@ qint64 cellAudioByte(const DiscPlan& plan, qsizetype k)
     return first * plan.format.frameBytes();
 }
 
-StreamSchedule scheduleProgramStream(const DiscPlan& plan, const GopTemplate& still)
+StreamSchedule scheduleProgramStream(const DiscPlan& plan, const StillPictures& stills)
 {
     StreamSchedule schedule;
     const VideoFacts facts = videoFacts(plan.system);
     schedule.clock.frameTicks = DvdDisc::ClockTicksPerSecond * facts.fpsDen / facts.fpsNum;
-    const VideoLayout video = videoLayout(plan, still);
+    const VideoLayout video = videoLayout(plan, stills);
     schedule.gops = video.gops;
     schedule.gopStarts = video.starts;
     const TitleClock& clock = schedule.clock;
@@ -355,7 +360,7 @@ StreamSchedule scheduleProgramStream(const DiscPlan& plan, const GopTemplate& st
                                      audioUnitTime(plan.format, clock, pack.from + pack.bytes - 1));
         }
         if (!fits) {
-            schedule.problem = DiscTexts::StillTooLarge.arg(QLocale::c().toString(still.firstPictureBytes()));
+            schedule.problem = DiscTexts::StillTooLarge.arg(QLocale::c().toString(stills.largestFirstPictureBytes()));
             break;
         }
     }
@@ -364,10 +369,10 @@ StreamSchedule scheduleProgramStream(const DiscPlan& plan, const GopTemplate& st
     return schedule;
 }
 
-QString writeProgramStream(const DiscPlan& plan, const GopTemplate& still, const StreamSchedule& schedule,
+QString writeProgramStream(const DiscPlan& plan, const StillPictures& stills, const StreamSchedule& schedule,
                            QIODevice& out, const std::function<bool(double)>& progress)
 {
-    const VideoLayout video = videoLayout(plan, still);
+    const VideoLayout video = videoLayout(plan, stills);
     const TitleClock& clock = schedule.clock;
     const qint64 unit = unitBytes(plan.format);
     LpcmStream audio(plan);
@@ -407,7 +412,7 @@ QString writeProgramStream(const DiscPlan& plan, const GopTemplate& still, const
             const int g = video.gopAt(pack.from);
             if (g != cachedGop) {
                 cachedGop = g;
-                gop = gopBytes(still, video.gops.at(g), video.firstFrames.at(g), plan.system);
+                gop = gopBytes(*video.stills.at(g), video.gops.at(g), video.firstFrames.at(g), plan.system);
                 if (g + 1 == video.gops.size())
                     gop += QByteArray::fromHex("000001b7");
             }
@@ -416,7 +421,7 @@ QString writeProgramStream(const DiscPlan& plan, const GopTemplate& still, const
             char stamps[10];
             qsizetype stampCount = 0;
             for (int j = 0; j < video.gops.at(g); ++j) {
-                const qint64 at = still.pictures.at(j);
+                const qint64 at = video.stills.at(g)->pictures.at(j);
                 if (at >= offset && at < offset + pack.bytes) {
                     const qint64 frame = video.firstFrames.at(g) + j;
                     putStamp(stamps, 3, clock.framePts(frame));
