@@ -316,6 +316,9 @@ void ConversionList::expandSheet(int row, const CueSheet& sheet)
         track.source = {QDir::toNativeSeparators(entry.sourcePath), -1};
         track.sheetPath = sheetRow.source.path;
         track.title = entry.displayTitle();
+        // The copy carries no tags: the sheet's album and artist go along with it to the table.
+        track.tags.album = sheet.album;
+        track.tags.artist = sheet.performer;
         if (entry.convertible()) {
             track.reading = Reading::Read;
             track.format = entry.format;
@@ -553,7 +556,7 @@ QList<ConvertedFile> ConversionList::finishRun(const QList<ConvertResult>& resul
         if (job < results.size())
             item.result = results.at(job);
         if (item.done()) {
-            converted.append({item.source, item.result->outputPath});
+            converted.append({item.source, item.result->outputPath, item.tags});
             m_convertedRows.append(item.id);
         }
     }

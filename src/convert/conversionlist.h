@@ -41,6 +41,8 @@ struct ConvertedFile
 {
     ConversionItem source;
     QString outputPath;
+    // What the source's tags, or its cue sheet, said of it: the copy itself carries none.
+    TrackTags tags = {};
 };
 
 class ConversionList : public QAbstractTableModel

@@ -312,6 +312,8 @@ CueSheet parseCueSheet(const QByteArray& bytes, const QString& folder)
     QHash<QString, int> fileSlots; // a file's place in files, by the name looked for
     int current = -1;              // the FILE the lines are in
     QList<Track> tracks;
+    QString album;
+    QString performer;
     for (qsizetype n = 0; n < lines.size(); ++n) {
         const QString& line = lines.at(n);
         const int lineNumber = int(std::min<qsizetype>(n + 1, 0x7FFFFFFF));
@@ -346,15 +348,26 @@ CueSheet parseCueSheet(const QByteArray& bytes, const QString& folder)
                 return refused(badLine(lineNumber, line));
             tracks.last().indexes.append(Index{int(*indexNumber), *position, current});
         } else if (keyword == u"TITLE"_s) {
-            // A TITLE before the first TRACK is the album's: no entry takes it.
+            // A TITLE before the first TRACK is the album's.
             if (!tracks.isEmpty())
                 tracks.last().title = value(rest);
+            else
+                album = value(rest);
+        } else if (keyword == u"PERFORMER"_s) {
+            // Before the first TRACK, the album's artist; a track's own performer names no album.
+            if (tracks.isEmpty())
+                performer = value(rest);
         }
-        // REM, PERFORMER, FLAGS, PREGAP (silence that is in no file), ... change no span.
+        // REM, FLAGS, PREGAP (silence that is in no file), ... change no span.
     }
     if (tracks.isEmpty())
         return refused(CueTexts::NoAudioTrack);
-    return entriesOf(tracks, files, folder);
+    CueSheet sheet = entriesOf(tracks, files, folder);
+    if (sheet.refusal.isEmpty()) {
+        sheet.album = album;
+        sheet.performer = performer;
+    }
+    return sheet;
 }
 
 qint64 cdFramesToSamples(qint64 cdFrames, qint32 rate)

@@ -50,6 +50,9 @@ struct CueSheet
     QList<CueEntry> entries;
     // Audio of the first file before track 1's INDEX 01 (hidden track or pregap): in no entry.
     qint64 leftOutCd = 0;
+    // The TITLE and PERFORMER written before the first TRACK: the album's; empty when none is given.
+    QString album;
+    QString performer;
 
     // The note for the list when audio is left out, else empty.
     QString note() const;

@@ -37,11 +37,6 @@ QString native(const QString& path)
     return QDir::toNativeSeparators(path);
 }
 
-QString isoPath(const QString& folder)
-{
-    return folder + QStringLiteral(".iso");
-}
-
 QString totalTimeText(const DiscPlan& plan)
 {
     const qint64 ms = plan.sourceFrames * 1000 / plan.format.rate;
@@ -52,25 +47,28 @@ QString totalTimeText(const DiscPlan& plan)
         .arg(ms % 1000, 3, 10, QLatin1Char('0'));
 }
 
-// Why the run cannot make the final folder (and image) at folder, or the work folder in parent;
+// Why the run cannot make the final folder (and image) at names, or the work folder in parent;
 // empty when every path it makes fits.
-QString pathProblem(const QString& folder, const QString& parent, bool withIso)
+QString pathProblem(const OutputNames& names, const QString& parent)
 {
+    const bool withIso = !names.iso.isEmpty();
     QStringList paths{
-        QDir(folder).filePath(DeepestInDisc),
+        QDir(names.folder).filePath(DeepestInDisc),
         QDir(QDir(parent).filePath(WorkFolder::Template)).filePath(DiscTools::DiscDir + u'/' + DeepestInDisc),
         QDir(QDir(parent).filePath(WorkFolder::Template)).filePath(DiscTools::Iso)};
     if (withIso)
-        paths.append(isoPath(folder));
+        paths.append(names.iso);
     for (const QString& path : std::as_const(paths)) {
         const qsizetype bytes = QFile::encodeName(path).size();
         if (bytes > PathBytesMax)
             return DiscTexts::PathTooLong.arg(native(path)).arg(bytes).arg(PathBytesMax);
     }
-    const QString name = QFileInfo(withIso ? isoPath(folder) : folder).fileName();
-    const qsizetype bytes = QFile::encodeName(name).size();
-    if (bytes > NameBytesMax)
-        return DiscTexts::NameTooLong.arg(name).arg(bytes).arg(NameBytesMax);
+    for (const QString& made : {names.folder, names.iso}) {
+        const QString name = QFileInfo(made).fileName();
+        const qsizetype bytes = QFile::encodeName(name).size();
+        if (bytes > NameBytesMax)
+            return DiscTexts::NameTooLong.arg(name).arg(bytes).arg(NameBytesMax);
+    }
     return {};
 }
 
@@ -98,8 +96,8 @@ bool copyRegularFile(const QString& from, const QString& to)
 }
 
 // The title's program stream into a new file at path.
-QString writeTitle(const DiscPlan& plan, const GopTemplate& still, const StreamSchedule& schedule, const QString& path,
-                   std::stop_token stop, const std::function<void(double)>& progress)
+QString writeTitle(const DiscPlan& plan, const StillPictures& still, const StreamSchedule& schedule,
+                   const QString& path, std::stop_token stop, const std::function<void(double)>& progress)
 {
     QFile out(path);
     if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly))
@@ -120,23 +118,40 @@ QString writeTitle(const DiscPlan& plan, const GopTemplate& still, const StreamS
 // Shares of the whole run from the times measured per minute of audio; the picture and the template are
 // told as making the video, the stream as writing the audio.
 const DiscRunner::StepRow DiscRunner::Steps[StepCount] = {
-    {0.00, &DiscTexts::StepVideo, [](DiscRunner& r) { r.makePicture(); }},
-    {0.02, &DiscTexts::StepVideo, [](DiscRunner& r) { r.makeTemplate(); }},
+    {0.00, &DiscTexts::StepVideo, [](DiscRunner& r) { r.makePicture(0); }},
+    {0.02, &DiscTexts::StepVideo, [](DiscRunner& r) { r.makeTemplate(0); }},
     {0.10, &DiscTexts::StepAudio, [](DiscRunner& r) { r.writeStream(); }},
     {0.45, &DiscTexts::StepAuthor, [](DiscRunner& r) { r.author(); }},
     {0.70, &DiscTexts::StepVerify, [](DiscRunner& r) { r.verify(); }},
     {0.88, &DiscTexts::StepImage, [](DiscRunner& r) { r.makeImage(); }},
 };
 
-QString freeOutputFolder(const QString& folder, bool withIso)
+OutputNames freeOutputNames(const QString& folder, const QString& isoStem)
 {
     const QString clean = QDir::cleanPath(QDir::fromNativeSeparators(folder));
+    const QString iso = QDir(QFileInfo(clean).path()).filePath(isoStem);
+    auto numbered = [](const QString& path, int n, const QString& end) {
+        return n == 1 ? path + end : QStringLiteral("%1 (%2)%3").arg(path).arg(n).arg(end);
+    };
+    // An image named after the folder keeps the folder's number, so the two are seen to belong together; an
+    // image of another name takes the first number free for it.
+    const bool paired = isoStem == QFileInfo(clean).fileName();
+    OutputNames names;
     for (int n = 1;; ++n) {
-        const QString candidate = n == 1 ? clean : QStringLiteral("%1 (%2)").arg(clean).arg(n);
         // A dangling link takes a name too: writing through it would create its target elsewhere.
-        if (!nameTaken(candidate) && !(withIso && nameTaken(isoPath(candidate))))
-            return candidate;
+        const QString candidate = numbered(clean, n, {});
+        if (nameTaken(candidate) || (paired && nameTaken(numbered(iso, n, QStringLiteral(".iso")))))
+            continue;
+        names.folder = candidate;
+        if (paired)
+            names.iso = numbered(iso, n, QStringLiteral(".iso"));
+        break;
     }
+    for (int n = 1; !isoStem.isEmpty() && names.iso.isEmpty(); ++n) {
+        if (!nameTaken(numbered(iso, n, QStringLiteral(".iso"))))
+            names.iso = numbered(iso, n, QStringLiteral(".iso"));
+    }
+    return names;
 }
 
 DiscRunner::DiscRunner(QObject* parent) : QObject(parent) {}
@@ -166,7 +181,8 @@ void DiscRunner::start(const DiscJob& job)
     m_result.stepSeconds = QList<double>(StepCount, 0.0);
     m_stepTimer.invalidate();
     m_madeParents.clear();
-    m_finalFolder.clear();
+    m_final = {};
+    m_isoStem.clear();
     m_reported = -1;
     m_kbitsTried = 0;
     m_still.reset();
@@ -199,6 +215,15 @@ QString DiscRunner::prepare()
         return planned.refusal;
     m_plan = planned.plan;
     m_result.chapters = int(m_plan->tracks.size());
+    // A page that no chapter would show is not encoded, and the first page is shown from the first chapter.
+    QList<PicturePage> pages;
+    for (const PicturePage& page : std::as_const(m_job.generatedPages)) {
+        if (pages.isEmpty() || (page.firstChapter > pages.last().firstChapter && page.firstChapter < m_result.chapters))
+            pages.append(page);
+    }
+    if (!pages.isEmpty())
+        pages.first().firstChapter = 0;
+    m_job.generatedPages = pages;
 
     QList<DiscTool> tools{DiscTools::Ffmpeg, DiscTools::Dvdauthor};
     if (m_job.makeIso)
@@ -218,9 +243,14 @@ QString DiscRunner::prepare()
 
     if (m_job.outputFolder.trimmed().isEmpty() || QFileInfo(m_job.outputFolder).isRelative())
         return DiscTexts::NoFolder;
-    m_finalFolder = freeOutputFolder(m_job.outputFolder, m_job.makeIso);
-    const QString parent = QFileInfo(m_finalFolder).absolutePath();
-    if (const QString problem = pathProblem(m_finalFolder, parent, m_job.makeIso); !problem.isEmpty())
+    if (m_job.makeIso) {
+        m_isoStem = discFileStem(m_job.discName);
+        if (m_isoStem.isEmpty())
+            m_isoStem = QFileInfo(QDir::cleanPath(QDir::fromNativeSeparators(m_job.outputFolder))).fileName();
+    }
+    m_final = freeOutputNames(m_job.outputFolder, m_isoStem);
+    const QString parent = QFileInfo(m_final.folder).absolutePath();
+    if (const QString problem = pathProblem(m_final, parent); !problem.isEmpty())
         return problem;
     // The folders that the output's path lacks are made, and remembered so a failure removes them again.
     QStringList missing;
@@ -236,7 +266,7 @@ QString DiscRunner::prepare()
     }
     // From here on a refusal goes through finish(), which removes those folders again.
     if (!QFileInfo(parent).isDir())
-        return DiscTexts::FolderFailed.arg(native(m_finalFolder));
+        return DiscTexts::FolderFailed.arg(native(m_final.folder));
 
     const qint64 needed = neededWorkBytes(*m_plan);
     const qint64 available = m_job.freeSpace ? m_job.freeSpace(parent) : QStorageInfo(parent).bytesAvailable();
@@ -251,7 +281,7 @@ QString DiscRunner::prepare()
     removeStaleWorkFolders(parent);
     m_work = std::make_unique<WorkFolder>(parent);
     if (!m_work->isValid())
-        return DiscTexts::FolderFailed.arg(native(m_finalFolder));
+        return DiscTexts::FolderFailed.arg(native(m_final.folder));
     return {};
 }
 
@@ -337,19 +367,31 @@ void DiscRunner::runWork(std::function<QString(std::stop_token, const std::funct
         });
 }
 
-void DiscRunner::makePicture()
+qsizetype DiscRunner::pictureCount() const
 {
-    const QString frame = workPath(DiscTools::StillFrame);
+    return m_job.picturePath.isEmpty() && !m_job.generatedPages.isEmpty() ? m_job.generatedPages.size() : 1;
+}
+
+// Each page becomes one raw frame; the user's picture or black is the one page of every chapter.
+void DiscRunner::makePicture(qsizetype page)
+{
+    if (page == pictureCount()) {
+        nextStep();
+        return;
+    }
+    stepProgress(double(page) / double(pictureCount()));
+    const QString frame = workPath(pageFile(DiscTools::StillFrame, page));
     // The picture goes to ffmpeg under a name of our own in the work folder, whatever the user's name or
     // folder holds ("%d", "file:"); ffmpeg tells the image format from the bytes.
-    const QString picture = workPath(DiscTools::Picture);
+    const QString pictureName = pageFile(DiscTools::Picture, page);
+    const QString picture = workPath(pictureName);
     if (!m_job.picturePath.isEmpty()) {
         if (!copyRegularFile(m_job.picturePath, picture)) {
             finish(DiscResult::Outcome::Failed, DiscTexts::PictureUnreadable.arg(native(m_job.picturePath)));
             return;
         }
-    } else if (!m_job.generatedPicture.isEmpty()) {
-        if (!writeNewFile(picture, m_job.generatedPicture)) {
+    } else if (!m_job.generatedPages.isEmpty()) {
+        if (!writeNewFile(picture, m_job.generatedPages.at(page).image)) {
             finish(DiscResult::Outcome::Failed, DiscTexts::WriteFailed.arg(native(picture)));
             return;
         }
@@ -362,66 +404,90 @@ void DiscRunner::makePicture()
         return;
     }
     const QString shown = m_job.picturePath.isEmpty() ? picture : m_job.picturePath;
-    runTool(scaleCall(DiscTools::Picture, m_job.system, DiscTools::StillFrame),
-            [this, frame, shown](const QString& problem) {
+    runTool(scaleCall(pictureName, m_job.system, pageFile(DiscTools::StillFrame, page)),
+            [this, frame, shown, page](const QString& problem) {
                 if (!problem.isEmpty() || QFileInfo(frame).size() != stillFrameBytes(m_job.system)) {
                     finish(DiscResult::Outcome::Failed, DiscTexts::PictureUnreadable.arg(native(shown)));
                     return;
                 }
-                nextStep();
+                makePicture(page + 1);
             });
 }
 
-// ffmpeg encodes the picture once, some GOPs long; the settled GOP is the template of every GOP of the
-// title. Where its I-frame is too large for the audio that goes before each chapter, the next lower rate
-// of the ladder is tried.
-void DiscRunner::makeTemplate()
+// ffmpeg encodes each page once, some GOPs long; the settled GOP is the template of every GOP that shows
+// the page. All pages are encoded at one rate of the ladder.
+void DiscRunner::makeTemplate(qsizetype page)
 {
-    const int kbits = TemplateKbits[m_kbitsTried++];
-    const QString video = workPath(DiscTools::StillVideo);
-    runTool(templateCall(m_job.system, DiscTools::StillFrame, DiscTools::StillVideo, kbits),
-            [this, video, kbits](const QString& problem) {
+    const int kbits = TemplateKbits[m_kbitsTried];
+    if (page == pictureCount()) {
+        ++m_kbitsTried;
+        scheduleStream(kbits);
+        return;
+    }
+    stepProgress(double(page) / double(pictureCount()));
+    const QString video = pageFile(DiscTools::StillVideo, page);
+    QFile::remove(workPath(video));
+    runTool(templateCall(m_job.system, pageFile(DiscTools::StillFrame, page), video, kbits),
+            [this, page](const QString& problem) {
                 if (!problem.isEmpty()) {
                     finish(DiscResult::Outcome::Failed, problem);
                     return;
                 }
-                struct Made
-                {
-                    GopTemplate still;
-                    StreamSchedule schedule;
-                    QString problem;
-                };
-                auto made = std::make_shared<Made>();
-                const DiscPlan plan = *m_plan;
-                const int gop = videoFacts(plan.system).gop;
-                // The layout of every pack is known before a byte of the title is written.
-                runWork(
-                    [made, video, plan, gop](std::stop_token, const std::function<void(double)>&) {
-                        QFile file(video);
-                        if (!file.open(QIODevice::ReadOnly))
-                            return DiscTexts::WriteFailed.arg(native(video));
-                        made->still = takeGopTemplate(file.readAll(), gop, &made->problem);
-                        if (!made->problem.isEmpty())
-                            return DiscTexts::ToolFailed.arg(DiscTools::Ffmpeg.program, made->problem);
-                        made->schedule = scheduleProgramStream(plan, made->still);
-                        return QString();
-                    },
-                    [this, made, video, kbits] {
-                        QFile::remove(video);
-                        if (!made->schedule.problem.isEmpty()) {
-                            if (m_kbitsTried < int(std::size(TemplateKbits)))
-                                makeTemplate();
-                            else
-                                finish(DiscResult::Outcome::Failed, made->schedule.problem);
-                            return;
-                        }
-                        QFile::remove(workPath(DiscTools::StillFrame));
-                        m_result.stillKbits = kbits;
-                        m_still = std::make_shared<const GopTemplate>(std::move(made->still));
-                        m_schedule = std::make_shared<const StreamSchedule>(std::move(made->schedule));
-                        nextStep();
-                    });
+                makeTemplate(page + 1);
             });
+}
+
+// The templates are taken from the encodes and the layout of every pack is known before a byte of the title
+// is written. Where an I-frame is too large for the audio that goes before each chapter, the pages are
+// encoded again at the next lower rate of the ladder.
+void DiscRunner::scheduleStream(int kbits)
+{
+    struct Made
+    {
+        StillPictures stills;
+        StreamSchedule schedule;
+    };
+    auto made = std::make_shared<Made>();
+    const DiscPlan plan = *m_plan;
+    const int gop = videoFacts(plan.system).gop;
+    QStringList videos;
+    for (qsizetype page = 0; page < pictureCount(); ++page) {
+        videos.append(workPath(pageFile(DiscTools::StillVideo, page)));
+        made->stills.firstChapters.append(m_job.picturePath.isEmpty() && !m_job.generatedPages.isEmpty()
+                                              ? m_job.generatedPages.at(page).firstChapter
+                                              : 0);
+    }
+    runWork(
+        [made, videos, plan, gop](std::stop_token, const std::function<void(double)>&) {
+            for (const QString& video : videos) {
+                QFile file(video);
+                if (!file.open(QIODevice::ReadOnly))
+                    return DiscTexts::WriteFailed.arg(native(video));
+                QString problem;
+                made->stills.templates.append(takeGopTemplate(file.readAll(), gop, &problem));
+                if (!problem.isEmpty())
+                    return DiscTexts::ToolFailed.arg(DiscTools::Ffmpeg.program, problem);
+            }
+            made->schedule = scheduleProgramStream(plan, made->stills);
+            return QString();
+        },
+        [this, made, videos, kbits] {
+            for (const QString& video : videos)
+                QFile::remove(video);
+            if (!made->schedule.problem.isEmpty()) {
+                if (m_kbitsTried < int(std::size(TemplateKbits)))
+                    makeTemplate(0);
+                else
+                    finish(DiscResult::Outcome::Failed, made->schedule.problem);
+                return;
+            }
+            for (qsizetype page = 0; page < pictureCount(); ++page)
+                QFile::remove(workPath(pageFile(DiscTools::StillFrame, page)));
+            m_result.stillKbits = kbits;
+            m_still = std::make_shared<const StillPictures>(std::move(made->stills));
+            m_schedule = std::make_shared<const StreamSchedule>(std::move(made->schedule));
+            nextStep();
+        });
 }
 
 void DiscRunner::writeStream()
@@ -520,7 +586,7 @@ void DiscRunner::makeImage()
         moveIntoPlace();
         return;
     }
-    runTool(imageCall(volumeLabel(m_job.discName.isEmpty() ? QFileInfo(m_finalFolder).fileName() : m_job.discName),
+    runTool(imageCall(volumeLabel(m_job.discName.isEmpty() ? QFileInfo(m_final.folder).fileName() : m_job.discName),
                       DiscTools::Iso, DiscTools::DiscDir),
             [this, disc](const QString& problem) {
                 if (!problem.isEmpty()) {
@@ -547,33 +613,33 @@ void DiscRunner::moveIntoPlace()
     // Each name is taken only if nothing has it, a dangling link included; someone may have taken the
     // name while the disc was made, and then the next free one is used.
     for (int attempt = 0;; ++attempt) {
-        m_finalFolder = freeOutputFolder(m_finalFolder, m_job.makeIso);
-        const QString parent = QFileInfo(m_finalFolder).absolutePath();
-        if (const QString problem = pathProblem(m_finalFolder, parent, m_job.makeIso); !problem.isEmpty()) {
+        m_final = freeOutputNames(m_job.outputFolder, m_isoStem);
+        const QString parent = QFileInfo(m_final.folder).absolutePath();
+        if (const QString problem = pathProblem(m_final, parent); !problem.isEmpty()) {
             finish(DiscResult::Outcome::Failed, problem);
             return;
         }
-        const std::optional<bool> folderMoved = renameNoReplace(workPath(DiscTools::DiscDir), m_finalFolder);
+        const std::optional<bool> folderMoved = renameNoReplace(workPath(DiscTools::DiscDir), m_final.folder);
         if (!folderMoved || (!*folderMoved && attempt >= 100)) {
-            finish(DiscResult::Outcome::Failed, DiscTexts::WriteFailed.arg(native(m_finalFolder)));
+            finish(DiscResult::Outcome::Failed, DiscTexts::WriteFailed.arg(native(m_final.folder)));
             return;
         }
         if (!*folderMoved)
             continue;
         if (!m_job.makeIso)
             break;
-        const std::optional<bool> isoMoved = renameNoReplace(workPath(DiscTools::Iso), isoPath(m_finalFolder));
+        const std::optional<bool> isoMoved = renameNoReplace(workPath(DiscTools::Iso), m_final.iso);
         if (isoMoved && *isoMoved)
             break;
         // The folder goes back into the work folder, so a failure leaves nothing and a retry starts over.
-        QDir().rename(m_finalFolder, workPath(DiscTools::DiscDir));
+        QDir().rename(m_final.folder, workPath(DiscTools::DiscDir));
         if (!isoMoved || attempt >= 100) {
-            finish(DiscResult::Outcome::Failed, DiscTexts::WriteFailed.arg(native(isoPath(m_finalFolder))));
+            finish(DiscResult::Outcome::Failed, DiscTexts::WriteFailed.arg(native(m_final.iso)));
             return;
         }
     }
-    const QString iso = isoPath(m_finalFolder);
-    m_result.folder = native(m_finalFolder);
+    const QString iso = m_final.iso;
+    m_result.folder = native(m_final.folder);
     QString text = DiscTexts::Made.arg(m_plan->tracks.size()).arg(totalTimeText(*m_plan), m_result.folder);
     if (m_job.makeIso) {
         m_result.iso = native(iso);

@@ -30,12 +30,13 @@ struct DiscJob
     VideoSystem system = VideoSystem::Ntsc;
     // A picture file (BMP, PNG, JPEG); empty for the generated picture.
     QString picturePath;
-    // The generated picture as the bytes of an image file, drawn by whoever can draw text; empty: black.
-    QByteArray generatedPicture;
+    // The generated picture's pages, drawn by whoever can draw text, in the order of their first chapters;
+    // empty: black.
+    QList<PicturePage> generatedPages;
     // VIDEO_TS and AUDIO_TS go into this folder; a name already taken gets " (2)", " (3)"...
     QString outputFolder;
     bool makeIso = true;
-    // The name the volume label is made from; empty: the output folder's name.
+    // The name the volume label and the image's file name are made from; empty: the output folder's name.
     QString discName;
     // The song menu drawn by the window; none: the disc plays its title at once and has no menu.
     std::optional<DiscMenu> menu;
@@ -65,9 +66,16 @@ struct DiscResult
     int stillKbits = 0;
 };
 
-// The first of folder, "folder (2)", "folder (3)"... that is free, together with "<name>.iso" beside it
-// when an image is made.
-QString freeOutputFolder(const QString& folder, bool withIso);
+// Where the disc goes: its folder and, when an image is made, the image beside it.
+struct OutputNames
+{
+    QString folder;
+    QString iso; // empty without an image
+};
+
+// The first free of folder, "folder (2)", ... and of "<isoStem>.iso", "<isoStem> (2).iso", ... beside it; an
+// image named after the folder takes the folder's number. isoStem empty: no image is made.
+OutputNames freeOutputNames(const QString& folder, const QString& isoStem);
 
 // Lives in the thread of its user (the window's): the programs run as asynchronous processes and the
 // byte work on a thread of its own, so nothing blocks; every report is a queued signal.
@@ -129,8 +137,10 @@ private:
     void finish(DiscResult::Outcome outcome, const QString& text);
     QString workPath(const QString& name) const;
 
-    void makePicture();
-    void makeTemplate();
+    qsizetype pictureCount() const;
+    void makePicture(qsizetype page);
+    void makeTemplate(qsizetype page);
+    void scheduleStream(int kbits);
     void writeStream();
     void author();
     void authorProject();
@@ -144,12 +154,13 @@ private:
     bool m_running = false;
     Step m_step = Picture;
     int m_kbitsTried = 0; // rates of the template's ladder tried so far
-    std::shared_ptr<const GopTemplate> m_still;
+    std::shared_ptr<const StillPictures> m_still;
     std::shared_ptr<const StreamSchedule> m_schedule;
     QElapsedTimer m_stepTimer;
     double m_reported = -1;
     std::unique_ptr<WorkFolder> m_work;
     QStringList m_madeParents; // folders made for the output, innermost first, removed again on failure
-    QString m_finalFolder;
+    QString m_isoStem;         // the image's file name before " (n).iso"; empty without an image
+    OutputNames m_final;
     ChildWork m_children{this};
 };

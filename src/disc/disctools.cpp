@@ -159,6 +159,11 @@ double lastNumberAfter(const QString& output, const QRegularExpression& pattern)
 
 } // namespace
 
+QString pageFile(const QString& name, qsizetype page)
+{
+    return QStringLiteral("%1-%2").arg(page).arg(name);
+}
+
 ToolCall scaleCall(const QString& picture, VideoSystem system, const QString& frame)
 {
     return {DiscTools::Ffmpeg, scaleArguments(picture, system, frame), false, {}};
@@ -256,6 +261,24 @@ QString volumeLabel(const QString& folderName)
     if (!label.contains(QRegularExpression(QStringLiteral("[A-Z0-9]"))))
         return QStringLiteral("DVD_VIDEO");
     return label;
+}
+
+QString discFileStem(const QString& discName)
+{
+    // 255 bytes a name, less " (9999).iso".
+    constexpr qsizetype StemBytesMax = 244;
+    QString stem;
+    qsizetype bytes = 0;
+    for (const char32_t c : discName.trimmed().toUcs4()) {
+        QString one = QString::fromUcs4(&c, 1);
+        if (c < 0x20 || c == 0x7F || c == u'/' || c == u'\\' || ((c == u'.' || c == u'-') && stem.isEmpty()))
+            one = QStringLiteral("_");
+        bytes += one.toUtf8().size();
+        if (bytes > StemBytesMax)
+            break;
+        stem += one;
+    }
+    return stem.trimmed();
 }
 
 QString toolProblem(const QString& output, bool warningsFail)

@@ -34,6 +34,9 @@ inline const QString DiscDir = QStringLiteral("dvd");
 inline const QString Iso = QStringLiteral("disc.iso");
 } // namespace DiscTools
 
+// The work folder's name of a file of one page of the picture ("2-still.yuv"), from one of the names above.
+QString pageFile(const QString& name, qsizetype page);
+
 // One outside program as a step of the run calls it: the program, its arguments, whether a warning fails
 // it, and how far its latest output says it got (a fraction of its work, or negative when it says nothing).
 struct ToolCall
@@ -80,6 +83,11 @@ QString chapterTimes(const DiscPlan& plan);
 
 // The DVD volume label of a folder name: upper-case A-Z, 0-9 and "_", at most 32 characters.
 QString volumeLabel(const QString& folderName);
+
+// The disc's name as the stem of the image's file name: "/", "\\" and control characters become "_", and so
+// does a leading "." (no hidden file, no "..") or "-" (no option to a program); cut on a character to leave
+// room for " (n).iso" in a file name. Empty when the name holds nothing to keep.
+QString discFileStem(const QString& discName);
 
 // What a program's messages say went wrong: the first error line, or a warning line where warn is
 // set (with correct input the multiplexer and the authoring program print none); empty when none.

@@ -45,10 +45,10 @@ qint64 unitBytes(const DiscFormat& format)
 // The facts of the still video's GOPs that the schedule and the writer share.
 struct VideoLayout
 {
-    const GopTemplate* still = nullptr;
     QList<int> gops;
-    QList<qint64> starts;      // byte of the video stream where each GOP starts; the last entry is its end
-    QList<qint64> firstFrames; // title frame of each GOP's I-frame
+    QList<const GopTemplate*> stills; // the picture each GOP repeats
+    QList<qint64> starts;             // byte of the video stream where each GOP starts; the last entry is its end
+    QList<qint64> firstFrames;        // title frame of each GOP's I-frame
 
     int gopAt(qint64 byte) const
     {
@@ -57,7 +57,7 @@ struct VideoLayout
     // The picture of GOP g whose bytes hold local offset: the sequence and GOP headers belong to the I-frame.
     int pictureAt(int g, qint64 offset) const
     {
-        const auto begin = still->pictures.cbegin();
+        const auto begin = stills.at(g)->pictures.cbegin();
         const auto end = begin + gops.at(g);
         const qint64 k = qint64(std::upper_bound(begin, end, offset) - begin) - 1;
         return int(std::max<qint64>(0, k));
@@ -69,15 +69,20 @@ struct VideoLayout
     }
 };
 
-VideoLayout videoLayout(const DiscPlan& plan, const GopTemplate& still)
+VideoLayout videoLayout(const DiscPlan& plan, const StillPictures& stills)
 {
     VideoLayout layout;
-    layout.still = &still;
     layout.gops = gopLengths(plan);
     qint64 byte = 0;
     qint64 frame = 0;
+    qsizetype chapter = 0;
     for (qsizetype g = 0; g < layout.gops.size(); ++g) {
+        // No GOP crosses a chapter frame, so the chapter a GOP belongs to is the last one begun by its first.
+        while (chapter + 1 < plan.tracks.size() && plan.tracks.at(chapter + 1).chapterFrame <= frame)
+            ++chapter;
+        const GopTemplate& still = stills.ofChapter(chapter);
         const int frames = layout.gops.at(g);
+        layout.stills.append(&still);
         layout.starts.append(byte);
         layout.firstFrames.append(frame);
         byte += frames < still.pictures.size() ? still.pictures.at(frames) : still.bytes.size();
@@ -198,7 +203,7 @@ void padPack(char* pack, qint64 used)
 
 // Writes a PES packet of payload after the pack header: header room for stampBytes stamps (those given
 // in stamps, the rest stuffing), prefix, payload. Returns the bytes of the pack used.
-qint64 putPacket(char* pack, int id, const QByteArray& stamps, qint64 stampBytes, QByteArrayView prefix,
+qint64 putPacket(char* pack, int id, QByteArrayView stamps, qint64 stampBytes, QByteArrayView prefix,
                  QByteArrayView payload)
 {
     qint64 content = PesFixedBytes + stampBytes + prefix.size() + payload.size();
@@ -214,7 +219,7 @@ qint64 putPacket(char* pack, int id, const QByteArray& stamps, qint64 stampBytes
     const bool both = stamps.size() == 10;
     p[7] = char(stamps.isEmpty() ? 0x00 : both ? 0xC0 : 0x80);
     p[8] = char(header);
-    std::copy(stamps.cbegin(), stamps.cend(), p + 9);
+    std::copy(stamps.begin(), stamps.end(), p + 9);
     std::fill(p + 9 + stamps.size(), p + 9 + header, char(0xFF));
     char* data = p + 9 + header;
     std::copy(prefix.begin(), prefix.end(), data);
@@ -250,12 +255,12 @@ qint64 cellAudioByte(const DiscPlan& plan, qsizetype k)
     return first * plan.format.frameBytes();
 }
 
-StreamSchedule scheduleProgramStream(const DiscPlan& plan, const GopTemplate& still)
+StreamSchedule scheduleProgramStream(const DiscPlan& plan, const StillPictures& stills)
 {
     StreamSchedule schedule;
     const VideoFacts facts = videoFacts(plan.system);
     schedule.clock.frameTicks = DvdDisc::ClockTicksPerSecond * facts.fpsDen / facts.fpsNum;
-    const VideoLayout video = videoLayout(plan, still);
+    const VideoLayout video = videoLayout(plan, stills);
     schedule.gops = video.gops;
     schedule.gopStarts = video.starts;
     const TitleClock& clock = schedule.clock;
@@ -355,7 +360,7 @@ StreamSchedule scheduleProgramStream(const DiscPlan& plan, const GopTemplate& st
                                      audioUnitTime(plan.format, clock, pack.from + pack.bytes - 1));
         }
         if (!fits) {
-            schedule.problem = DiscTexts::StillTooLarge.arg(QLocale::c().toString(still.firstPictureBytes()));
+            schedule.problem = DiscTexts::StillTooLarge.arg(QLocale::c().toString(stills.largestFirstPictureBytes()));
             break;
         }
     }
@@ -364,10 +369,10 @@ StreamSchedule scheduleProgramStream(const DiscPlan& plan, const GopTemplate& st
     return schedule;
 }
 
-QString writeProgramStream(const DiscPlan& plan, const GopTemplate& still, const StreamSchedule& schedule,
+QString writeProgramStream(const DiscPlan& plan, const StillPictures& stills, const StreamSchedule& schedule,
                            QIODevice& out, const std::function<bool(double)>& progress)
 {
-    const VideoLayout video = videoLayout(plan, still);
+    const VideoLayout video = videoLayout(plan, stills);
     const TitleClock& clock = schedule.clock;
     const qint64 unit = unitBytes(plan.format);
     LpcmStream audio(plan);
@@ -385,6 +390,16 @@ QString writeProgramStream(const DiscPlan& plan, const GopTemplate& still, const
         buffer.clear();
         return ok;
     };
+    // Each pack is made in place at the end of the buffer, which never grows past its reserve: the audio is
+    // copied once from the LPCM stream into its pack.
+    const auto newPack = [&buffer](qint64 scr) {
+        const qsizetype at = buffer.size();
+        buffer.resize(at + Sector);
+        char* pack = buffer.data() + at;
+        std::fill(pack, pack + Sector, '\0');
+        putPackHeader(pack, scr);
+        return pack;
+    };
     const auto* file = qobject_cast<const QFileDevice*>(&out);
     const QString writeFailed =
         DiscTexts::WriteFailed.arg(file ? QDir::toNativeSeparators(file->fileName()) : QString());
@@ -397,29 +412,28 @@ QString writeProgramStream(const DiscPlan& plan, const GopTemplate& still, const
             const int g = video.gopAt(pack.from);
             if (g != cachedGop) {
                 cachedGop = g;
-                gop = gopBytes(still, video.gops.at(g), video.firstFrames.at(g), plan.system);
+                gop = gopBytes(*video.stills.at(g), video.gops.at(g), video.firstFrames.at(g), plan.system);
                 if (g + 1 == video.gops.size())
                     gop += QByteArray::fromHex("000001b7");
             }
             const qint64 offset = pack.from - video.starts.at(g);
             // The stamps belong to the first picture whose start code begins in the packet.
-            QByteArray stamps;
+            char stamps[10];
+            qsizetype stampCount = 0;
             for (int j = 0; j < video.gops.at(g); ++j) {
-                const qint64 at = still.pictures.at(j);
+                const qint64 at = video.stills.at(g)->pictures.at(j);
                 if (at >= offset && at < offset + pack.bytes) {
                     const qint64 frame = video.firstFrames.at(g) + j;
-                    stamps.resize(10);
-                    putStamp(stamps.data(), 3, clock.framePts(frame));
-                    putStamp(stamps.data() + 5, 1, clock.frameDts(frame));
+                    putStamp(stamps, 3, clock.framePts(frame));
+                    putStamp(stamps + 5, 1, clock.frameDts(frame));
+                    stampCount = 10;
                     break;
                 }
             }
-            QByteArray bytes(Sector, '\0');
-            putPackHeader(bytes.data(), pack.scr);
-            const qint64 used = putPacket(bytes.data(), DvdDisc::VideoStreamId, stamps, VideoStampBytes, {},
-                                          QByteArrayView(gop).sliced(offset, pack.bytes));
-            padPack(bytes.data(), used);
-            buffer += bytes;
+            char* bytes = newPack(pack.scr);
+            const qint64 used = putPacket(bytes, DvdDisc::VideoStreamId, QByteArrayView(stamps, stampCount),
+                                          VideoStampBytes, {}, QByteArrayView(gop).sliced(offset, pack.bytes));
+            padPack(bytes, used);
         } else {
             while (audioStart + audioData.size() < pack.from + pack.bytes) {
                 const QByteArray block = audio.next();
@@ -436,7 +450,8 @@ QString writeProgramStream(const DiscPlan& plan, const GopTemplate& still, const
             const qint64 firstUnit = (pack.from + unit - 1) / unit;
             const qint64 lastUnit = (pack.from + pack.bytes - 1) / unit;
             const qint64 units = std::max<qint64>(0, lastUnit - firstUnit + 1);
-            QByteArray stamps;
+            char stamps[5];
+            qsizetype stampCount = 0;
             char prefix[LpcmPrefixBytes];
             prefix[0] = char(DvdDisc::LpcmSubstream);
             prefix[1] = char(units);
@@ -445,15 +460,13 @@ QString writeProgramStream(const DiscPlan& plan, const GopTemplate& still, const
             prefix[5] = char(lpcmFormatByte(plan.format));
             prefix[6] = char(0x80); // no dynamic range control
             if (units > 0) {
-                stamps.resize(5);
-                putStamp(stamps.data(), 2, clock.firstPts + firstUnit * DvdDisc::LpcmUnitClockTicks);
+                putStamp(stamps, 2, clock.firstPts + firstUnit * DvdDisc::LpcmUnitClockTicks);
+                stampCount = 5;
             }
-            QByteArray bytes(Sector, '\0');
-            putPackHeader(bytes.data(), pack.scr);
-            const qint64 used = putPacket(bytes.data(), DvdDisc::PrivateStream1Id, stamps, LpcmStampBytes,
-                                          QByteArrayView(prefix, LpcmPrefixBytes), payload);
-            padPack(bytes.data(), used);
-            buffer += bytes;
+            char* bytes = newPack(pack.scr);
+            const qint64 used = putPacket(bytes, DvdDisc::PrivateStream1Id, QByteArrayView(stamps, stampCount),
+                                          LpcmStampBytes, QByteArrayView(prefix, LpcmPrefixBytes), payload);
+            padPack(bytes, used);
         }
         if (buffer.size() >= PacksPerWrite * Sector) {
             if (!flush())

@@ -77,9 +77,9 @@ struct StreamSchedule
 // Lays out every pack: each in time for its decoder, none sooner than needed (so the buffers hold as little
 // as can be), a chapter's preceding audio before its navigation pack. A picture whose I-frame is too large
 // for the audio that must reach the decoder before it overflows the LPCM buffer: problem says so.
-StreamSchedule scheduleProgramStream(const DiscPlan& plan, const GopTemplate& still);
+StreamSchedule scheduleProgramStream(const DiscPlan& plan, const StillPictures& stills);
 
 // Writes the scheduled stream to out, drawing the audio from the plan's tracks. Returns an empty text or
 // what failed, as the user reads it; progress gets the fraction written and answers false to stop.
-QString writeProgramStream(const DiscPlan& plan, const GopTemplate& still, const StreamSchedule& schedule,
+QString writeProgramStream(const DiscPlan& plan, const StillPictures& stills, const StreamSchedule& schedule,
                            QIODevice& out, const std::function<bool(double)>& progress = {});

@@ -28,6 +28,21 @@ qsizetype GopTemplate::firstPictureBytes() const
     return pictures.size() > 1 ? pictures.at(1) : bytes.size();
 }
 
+const GopTemplate& StillPictures::ofChapter(qsizetype chapter) const
+{
+    const auto after = std::upper_bound(firstChapters.cbegin(), firstChapters.cend(), chapter);
+    const qsizetype k = after - firstChapters.cbegin() - 1;
+    return templates.at(std::clamp<qsizetype>(k, 0, templates.size() - 1));
+}
+
+qsizetype StillPictures::largestFirstPictureBytes() const
+{
+    qsizetype largest = 0;
+    for (const GopTemplate& still : templates)
+        largest = std::max(largest, still.firstPictureBytes());
+    return largest;
+}
+
 GopTemplate takeGopTemplate(QByteArrayView stream, int gopFrames, QString* problem)
 {
     const QList<qsizetype> sequences = startCodes(stream, DvdDisc::SequenceHeaderCode);

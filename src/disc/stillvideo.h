@@ -9,6 +9,8 @@
 #include <QList>
 #include <QString>
 
+#include <utility>
+
 // One closed GOP of an I-frame and P-frames, each P referring only to the picture before it, so that any
 // prefix of it is a closed GOP as well.
 struct GopTemplate
@@ -17,6 +19,32 @@ struct GopTemplate
     QList<qsizetype> pictures;           // where each picture's start code lies in bytes
     qsizetype timeCodeAt = 0;            // the first of the GOP header's four time code bytes
     qsizetype firstPictureBytes() const; // sequence header, GOP header and the I-frame
+};
+
+// One page of the generated picture: an image file's bytes, shown from its first chapter (counted from 0)
+// up to the next page's.
+struct PicturePage
+{
+    QByteArray image;
+    qsizetype firstChapter = 0;
+};
+
+// The pictures of a title, each shown from the chapter it starts at (counted from 0) up to the next one's;
+// every GOP lies inside one chapter, so a new picture starts with the first GOP of its chapter.
+struct StillPictures
+{
+    StillPictures() = default;
+    // One picture for the whole title.
+    StillPictures(GopTemplate one) : templates{std::move(one)}, firstChapters{0} {}
+    StillPictures(QList<GopTemplate> pictures, QList<qsizetype> firsts)
+        : templates(std::move(pictures)), firstChapters(std::move(firsts))
+    {}
+    QList<GopTemplate> templates;
+    QList<qsizetype> firstChapters; // ascending, one for each template
+    // The template of the picture shown during chapter k; chapters before the first start show the first.
+    const GopTemplate& ofChapter(qsizetype chapter) const;
+    // The largest of the templates' first pictures, which decides whether the audio before a chapter fits.
+    qsizetype largestFirstPictureBytes() const;
 };
 
 // The settled GOP of an encode of several GOPs: the last but one, since the encoder's rate control spends

@@ -288,7 +288,7 @@ void ConvertDialog::finishConversion()
         m_list.setIntakeReasons(applyConversions(*m_table, converted));
         // The copies changed the rows the table offers for another target.
         m_list.setTableRows(tableRows(*m_table));
-        emit tableChanged();
+        emit tableChanged(converted);
     }
     updateButtons();
 }

@@ -40,8 +40,8 @@ public slots:
 
 signals:
     // Converted files took their places in the table: its totals and format judgement are due, as
-    // after a drop.
-    void tableChanged();
+    // after a drop. copies tells what the conversion knew of each: tags the copies do not carry.
+    void tableChanged(const QList<ConvertedFile>& copies);
 
 protected:
     void dragEnterEvent(QDragEnterEvent* event) override;

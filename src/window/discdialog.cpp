@@ -37,18 +37,22 @@
 namespace {
 
 constexpr int ProgressSteps = 1000;
-// The step line's clock: a second, so the line never stands still for two.
-constexpr int TickMs = 1000;
+// The step line's clock shows whole seconds; ticking twice a second, a tick that comes a little early never
+// leaves one second on the line for two.
+constexpr int TickMs = 500;
 
 } // namespace
 
-DiscDialog::DiscDialog(const TrackTable* table, const QString& programDir, QWidget* parent)
+DiscDialog::DiscDialog(const TrackTable* table, const QString& programDir, const QHash<QString, TrackTags>& copyTags,
+                       QWidget* parent)
     : QDialog(parent), m_table(table)
 {
     setObjectName(QStringLiteral("discDialog"));
     setWindowTitle(WindowTexts::DiscTitle);
     setAccessibleName(WindowTexts::DiscTitle);
     setAccessibleDescription(WindowTexts::DiscActionDescription);
+    // The run is the dialog's child, so that whoever holds the dialog (a window test) can watch it.
+    m_runner.setParent(this);
     buildControls();
 
     // The picture the project file names, when it is there; the folder beside the first track.
@@ -57,7 +61,10 @@ DiscDialog::DiscDialog(const TrackTable* table, const QString& programDir, QWidg
         m_picture->setText(QDir::toNativeSeparators(picture));
     m_folder->setText(QDir::toNativeSeparators(defaultDiscFolder(discTracks(*m_table))));
     if (m_table->rowCount() > 0) {
-        const TrackTags tags = readTrackTags(QDir::fromNativeSeparators(m_table->text(TrackTable::Fullpath, 0)));
+        const QString first = QDir::cleanPath(QDir::fromNativeSeparators(m_table->text(TrackTable::Fullpath, 0)));
+        TrackTags tags = readTrackTags(first);
+        if (tags.album.isEmpty() && tags.artist.isEmpty())
+            tags = copyTags.value(first);
         m_album = tags.album;
         m_artist = tags.artist;
     }
@@ -365,7 +372,7 @@ void DiscDialog::onStartClicked()
         TrackListing listing{m_album, m_artist, {}};
         for (const DiscTrack& source : std::as_const(job.sources))
             listing.tracks.append(listedTrack(source.name, source.header, int(listing.tracks.size()) + 1));
-        job.generatedPicture = trackListPicture(listing, font(), job.system);
+        job.generatedPages = trackListPicture(listing, font(), job.system);
     }
     job.outputFolder = QDir::fromNativeSeparators(m_folder->text().trimmed());
     job.makeIso = m_iso->isChecked();

@@ -2,11 +2,13 @@
 // progress of a run and its one-line result. The table is only read.
 #pragma once
 
+#include "convert/tracktags.h"
 #include "disc/discburner.h"
 #include "disc/discrunner.h"
 
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QHash>
 #include <QString>
 #include <QTimer>
 
@@ -23,8 +25,10 @@ class DiscDialog : public QDialog
     Q_OBJECT
 
 public:
-    // programDir is where the project file's picture "MyVScene.BMP" is looked for.
-    DiscDialog(const TrackTable* table, const QString& programDir, QWidget* parent = nullptr);
+    // programDir is where the project file's picture "MyVScene.BMP" is looked for; copyTags, by path, what
+    // a conversion knew of copies that carry no tags of their own.
+    DiscDialog(const TrackTable* table, const QString& programDir, const QHash<QString, TrackTags>& copyTags = {},
+               QWidget* parent = nullptr);
     // A run still going is stopped: nothing is left behind.
     ~DiscDialog() override;
 

@@ -195,11 +195,17 @@ QList<QImage> trackListPages(const TrackListing& listing, const QFont& font, Vid
     return pages;
 }
 
-QByteArray trackListPicture(const TrackListing& listing, const QFont& font, VideoSystem system)
+QList<PicturePage> trackListPicture(const TrackListing& listing, const QFont& font, VideoSystem system)
 {
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    trackListPages(listing, font, system).constFirst().save(&buffer, "PNG");
-    return png;
+    const TrackListLayout layout = trackListLayout(listing, font, system);
+    const QList<QImage> drawn = trackListPages(listing, font, system);
+    QList<PicturePage> pages;
+    for (qsizetype page = 0; page < drawn.size(); ++page) {
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        drawn.at(page).save(&buffer, "PNG");
+        pages.append({png, page * layout.rowsPerColumn * layout.columns});
+    }
+    return pages;
 }

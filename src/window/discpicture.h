@@ -3,6 +3,7 @@
 #pragma once
 
 #include "disc/discfacts.h"
+#include "disc/stillvideo.h"
 #include "disc/tracklisting.h"
 
 #include <QByteArray>
@@ -47,5 +48,6 @@ TrackListLayout trackListLayout(const TrackListing& listing, const QFont& font, 
 // Every page, each of the square-pixel 4:3 size of the system (640x480 or 768x576).
 QList<QImage> trackListPages(const TrackListing& listing, const QFont& font, VideoSystem system);
 
-// The first page as PNG bytes: the one picture a disc shows.
-QByteArray trackListPicture(const TrackListing& listing, const QFont& font, VideoSystem system);
+// Every page as PNG bytes with the first track it lists (counted from 0): the disc shows each page during
+// the chapters of its tracks.
+QList<PicturePage> trackListPicture(const TrackListing& listing, const QFont& font, VideoSystem system);

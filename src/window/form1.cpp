@@ -19,6 +19,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QDir>
 #include <QDropEvent>
 #include <QGroupBox>
 #include <QHash>
@@ -481,14 +482,18 @@ void Form1::openConvertDialog(QStringList files)
 // Modal like the conversion, so the rows stay as they are while the disc is made from them.
 void Form1::openDiscDialog()
 {
-    auto* dialog = new DiscDialog(m_table, m_programDir, this);
+    auto* dialog = new DiscDialog(m_table, m_programDir, m_copyTags, this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->open();
 }
 
 // Converted files took their rows' places: the totals and the format judgement run as after a drop.
-void Form1::afterConversion()
+void Form1::afterConversion(const QList<ConvertedFile>& copies)
 {
+    for (const ConvertedFile& copy : copies) {
+        if (!copy.tags.album.isEmpty() || !copy.tags.artist.isEmpty())
+            m_copyTags.insert(QDir::cleanPath(QDir::fromNativeSeparators(copy.outputPath)), copy.tags);
+    }
     m_table->CalcTotals();
     applyFormatJudgement();
 }

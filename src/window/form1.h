@@ -3,6 +3,7 @@
 
 #include "convert/conversionlist.h"
 
+#include <QHash>
 #include <QMainWindow>
 #include <QString>
 #include <QStringList>
@@ -68,7 +69,7 @@ private:
     // The status bar's offers as the table and the last drop now stand.
     void updateStatusOffers();
     void openDiscDialog();
-    void afterConversion();
+    void afterConversion(const QList<ConvertedFile>& copies);
     void onDeleteClicked();
     void onCreateClicked();
     void QuitProgram();
@@ -91,6 +92,8 @@ private:
     QLabel* m_statusLabel = nullptr;
     QPushButton* m_convertOfferButton = nullptr;
     ConversionList::Probe m_probe = probeFile;
+    // The album and artist a conversion knew of copies that carry no tags (a cue sheet's), by path.
+    QHash<QString, TrackTags> m_copyTags;
     QPushButton* m_discOfferButton = nullptr;
     bool m_converting = false;       // the conversion dialog is open
     ConvertOffer* m_offer = nullptr; // the reading of the last drop's left-over files, while it runs

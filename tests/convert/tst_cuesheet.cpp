@@ -122,6 +122,8 @@ private slots:
     void parse();
     void encodings_data();
     void encodings();
+    void albumAndPerformer_data();
+    void albumAndPerformer();
     void hostileFields_data();
     void hostileFields();
     void outputBaseName_data();
@@ -299,6 +301,36 @@ void TstCueSheet::encodings()
     QFETCH(QByteArray, sheet);
     QFETCH(QString, expected);
     QCOMPARE(render(parseCueSheet(sheet, Folder)), expected);
+}
+
+void TstCueSheet::albumAndPerformer_data()
+{
+    QTest::addColumn<QByteArray>("sheet");
+    QTest::addColumn<QString>("album");
+    QTest::addColumn<QString>("performer");
+
+    const QByteArray tracks = "FILE \"a.wav\" WAVE\n  TRACK 01 AUDIO\n    TITLE \"一曲目\"\n    PERFORMER \"客演\"\n"
+                              "    INDEX 01 00:00:00\n";
+    QTest::newRow("before the first track: the album's")
+        << "REM GENRE Jazz\nPERFORMER \"青い鳥\"\nTITLE \"夜の散歩\"\n" + tracks << u"夜の散歩"_s << u"青い鳥"_s;
+    QTest::newRow("unquoted, with blanks around")
+        << "TITLE   Night Walk  \nPERFORMER Blue Bird\n" + tracks << u"Night Walk"_s << u"Blue Bird"_s;
+    QTest::newRow("a track's title and performer name no album") << tracks << QString() << QString();
+    QTest::newRow("Shift_JIS") << QByteArray("TITLE \"\x96\xe9\"\nPERFORMER \"\x92\xb9\"\n") + tracks.first(0) +
+                                      "FILE \"a.wav\" WAVE\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n"
+                               << u"夜"_s << u"鳥"_s;
+    QTest::newRow("an empty quoted title") << "TITLE \"\"\n" + tracks << QString() << QString();
+    QTest::newRow("a refused sheet has none") << QByteArray("TITLE \"x\"\nPERFORMER \"y\"\n") << QString() << QString();
+}
+
+void TstCueSheet::albumAndPerformer()
+{
+    QFETCH(QByteArray, sheet);
+    QFETCH(QString, album);
+    QFETCH(QString, performer);
+    const CueSheet parsed = parseCueSheet(sheet, Folder);
+    QCOMPARE(parsed.album, album);
+    QCOMPARE(parsed.performer, performer);
 }
 
 void TstCueSheet::hostileFields_data()

@@ -3,6 +3,7 @@
 // stop leaves nothing behind; the self-check catches a changed byte.
 #include "noisetracks.h"
 
+#include "disc/discestimate.h"
 #include "disc/discreader.h"
 #include "disc/discrunner.h"
 #include "disc/discverify.h"
@@ -149,6 +150,33 @@ QString outcomeName(DiscResult::Outcome outcome)
     return {};
 }
 
+// A flat grey picture of one level, as a PNG file: each page of a test gets its own level, so the mean
+// brightness of a decoded frame tells which page it shows.
+QByteArray greyPicture(const QString& dir, int level)
+{
+    const QString path = QDir(dir).filePath(u"grey%1.png"_s.arg(level));
+    const QString colour = u"color=c=0x%1%1%1:size=640x480"_s.arg(level, 2, 16, QLatin1Char('0'));
+    if (runProgram(u"ffmpeg"_s, {u"-nostdin"_s, u"-v"_s, u"error"_s, u"-f"_s, u"lavfi"_s, u"-i"_s, colour,
+                                 u"-frames:v"_s, u"1"_s, u"-f"_s, u"image2"_s, u"-c:v"_s, u"png"_s, path})
+            .isNull())
+        return {};
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The mean luma of the first picture ffmpeg decodes from an MPEG stream file, or -1.
+double firstFrameLuma(const QString& file)
+{
+    const QByteArray gray = runProgram(u"ffmpeg"_s, {u"-nostdin"_s, u"-v"_s, u"error"_s, u"-i"_s, file, u"-frames:v"_s,
+                                                     u"1"_s, u"-f"_s, u"rawvideo"_s, u"-pix_fmt"_s, u"gray"_s, u"-"_s});
+    if (gray.isEmpty())
+        return -1;
+    qint64 sum = 0;
+    for (const char byte : gray)
+        sum += quint8(byte);
+    return double(sum) / double(gray.size());
+}
+
 bool writeScript(const QString& path, const QByteArray& body)
 {
     QFile file(path);
@@ -172,6 +200,8 @@ private slots:
 
     void exactDisc_data();
     void exactDisc();
+    void pagesShowDuringTheirChapters_data();
+    void pagesShowDuringTheirChapters();
     void largeStillIsMadeSmaller();
     void takenNamesGetANumber();
     void refusalsLeaveNothing_data();
@@ -324,6 +354,94 @@ void TstDiscRunner::exactDisc()
     QVERIFY(played.startsWith(tracks.samples));
 }
 
+void TstDiscRunner::pagesShowDuringTheirChapters_data()
+{
+    QTest::addColumn<VideoSystem>("system");
+    QTest::addColumn<QList<qsizetype>>("firstChapters");
+    QTest::addColumn<int>("bits");
+
+    QTest::newRow("NTSC, 16-bit, two pages, the second from track 17")
+        << VideoSystem::Ntsc << QList<qsizetype>{0, 16} << 16;
+    QTest::newRow("PAL, 24-bit, three pages from tracks 1, 13 and 30")
+        << VideoSystem::Pal << QList<qsizetype>{0, 12, 29} << 24;
+}
+
+void TstDiscRunner::pagesShowDuringTheirChapters()
+{
+    QFETCH(VideoSystem, system);
+    QFETCH(QList<qsizetype>, firstChapters);
+    QFETCH(int, bits);
+
+    // Thirty short tracks of odd lengths, so chapters start anywhere in a GOP's time.
+    QList<qint64> lengths;
+    for (int k = 0; k < 30; ++k)
+        lengths.append(7201 + 613 * (k % 7));
+    const NoiseTracks tracks = writeNoiseTracks(m_dir->path(), bits, 48000, 2, lengths, 30);
+    const int levels[] = {0xE0, 0x80, 0x30};
+    DiscJob job;
+    job.sources = tracks.sources;
+    job.system = system;
+    job.makeIso = false;
+    job.outputFolder = m_dir->filePath(u"DVD-Video"_s);
+    for (qsizetype page = 0; page < firstChapters.size(); ++page) {
+        job.generatedPages.append({greyPicture(m_dir->path(), levels[page]), firstChapters.at(page)});
+        QVERIFY(!job.generatedPages.last().image.isEmpty());
+    }
+    const RunOutcome run = runDisc(job);
+    QVERIFY2(run.result.outcome == DiscResult::Outcome::Made, qPrintable(run.result.text));
+
+    // The audio is still the sources, with one chapter per track.
+    const QString videoTs = QDir(run.result.folder).filePath(u"VIDEO_TS"_s);
+    QVERIFY(decodedAudio(videoTs, bits).startsWith(tracks.samples));
+    int chapters = 0;
+    lsdvdChapters(run.result.folder, &chapters);
+    QCOMPARE(chapters, tracks.sources.size());
+
+    // The pictures are encoded at the rates one picture would be: the estimate made before the run still
+    // holds the folder.
+    qint64 written = 0;
+    for (const QFileInfo& file : QDir(videoTs).entryInfoList(QDir::Files))
+        written += file.size();
+    const std::optional<DiscEstimate> estimate = estimateDisc(tracks.sources, system);
+    QVERIFY(estimate);
+    QVERIFY2(written <= estimate->bytes, qPrintable(u"%1 bytes for %2 estimated"_s.arg(written).arg(estimate->bytes)));
+
+    // Each cell cut out of the VOB and decoded on its own: its first picture is its page.
+    QFile ifo(QDir(videoTs).filePath(u"VTS_01_0.IFO"_s));
+    QVERIFY(ifo.open(QIODevice::ReadOnly));
+    const IfoSummary summary = readVtsIfo(ifo.readAll());
+    QVERIFY2(summary.error.isEmpty(), qPrintable(summary.error));
+    QCOMPARE(summary.cells.size(), tracks.sources.size());
+    QByteArray vob;
+    for (const QString& file : vobFiles(videoTs)) {
+        QFile part(file);
+        QVERIFY(part.open(QIODevice::ReadOnly));
+        vob += part.readAll();
+    }
+    // Each page's own grey as ffmpeg reads it from the picture file.
+    QList<double> pageLumas;
+    for (qsizetype page = 0; page < firstChapters.size(); ++page)
+        pageLumas.append(firstFrameLuma(m_dir->filePath(u"grey%1.png"_s.arg(levels[page]))));
+    for (qsizetype k = 0; k < summary.cells.size(); ++k) {
+        const qint64 from = summary.cells.at(k).firstSector * 2048;
+        const qint64 to = k + 1 < summary.cells.size() ? summary.cells.at(k + 1).firstSector * 2048 : vob.size();
+        const QString cell = m_dir->filePath(u"cell%1.vob"_s.arg(k));
+        QVERIFY(writeFile(cell, vob.sliced(from, to - from)));
+        const double luma = firstFrameLuma(cell);
+        const qsizetype page =
+            std::upper_bound(firstChapters.cbegin(), firstChapters.cend(), k) - firstChapters.cbegin() - 1;
+        // The pages lie 80 levels of grey apart: the nearest is the one shown, whatever the encoder rounds.
+        qsizetype nearest = 0;
+        for (qsizetype p = 1; p < pageLumas.size(); ++p) {
+            if (qAbs(luma - pageLumas.at(p)) < qAbs(luma - pageLumas.at(nearest)))
+                nearest = p;
+        }
+        QVERIFY2(nearest == page && qAbs(luma - pageLumas.at(page)) < 24,
+                 qPrintable(u"chapter %1: mean luma %2, page %3 is %4"_s.arg(k + 1).arg(luma).arg(page + 1).arg(
+                     pageLumas.at(page))));
+    }
+}
+
 void TstDiscRunner::largeStillIsMadeSmaller()
 {
     // At 24/96 and PAL the audio before a chapter waits in the player's buffer while the chapter's
@@ -383,12 +501,34 @@ void TstDiscRunner::takenNamesGetANumber()
     QCOMPARE(run.steps, QStringList({u"映像を作っています"_s, u"音声を書き込んでいます"_s, u"DVDを構成しています"_s,
                                      u"検証しています"_s}));
 
-    // A disc name, where one is given, is the label's source, in the letters a label may hold.
+    // A disc name, where one is given, is the label's source, in the letters a label may hold, and names the
+    // image beside the folder; a name taken gets its own number, and the taken file is kept.
     job.makeIso = true;
     job.discName = u"夜明け Album 1"_s;
+    QVERIFY(writeFile(m_dir->filePath(u"夜明け Album 1.iso"_s), "not mine"));
     run = runDisc(job);
     QVERIFY2(run.result.outcome == DiscResult::Outcome::Made, qPrintable(run.result.text));
+    QCOMPARE(run.result.folder, QDir::toNativeSeparators(m_dir->filePath(u"DVD-Video (2) (3)"_s)));
+    QCOMPARE(run.result.iso, QDir::toNativeSeparators(m_dir->filePath(u"夜明け Album 1 (2).iso"_s)));
     QCOMPARE(isoVolumeLabel(run.result.iso), u"____ALBUM_1"_s);
+    QFile keptIso(m_dir->filePath(u"夜明け Album 1.iso"_s));
+    QVERIFY(keptIso.open(QIODevice::ReadOnly));
+    QCOMPARE(keptIso.readAll(), "not mine");
+
+    // A hostile name is text: no folder is climbed or made, nothing is read as a pattern or an option, and a
+    // name too long for a file is cut on a character.
+    job.discName = u"-../%d/"_s + QString(100, u'長');
+    const QStringList before = listTree(m_dir->path());
+    run = runDisc(job);
+    QVERIFY2(run.result.outcome == DiscResult::Outcome::Made, qPrintable(run.result.text));
+    const QString stem = u"_.._%d_"_s + QString(79, u'長');
+    QCOMPARE(run.result.iso, QDir::toNativeSeparators(m_dir->filePath(stem + u".iso"_s)));
+    QStringList after = listTree(m_dir->path());
+    after.removeAll(stem + u".iso"_s);
+    after.removeAll(u"DVD-Video (2) (4)"_s);
+    for (const QString& name : listTree(m_dir->filePath(u"DVD-Video (2) (4)"_s)))
+        after.removeAll(u"DVD-Video (2) (4)/"_s + name);
+    QCOMPARE(after, before);
 }
 
 enum class Refusal

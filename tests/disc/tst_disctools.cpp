@@ -16,6 +16,8 @@ private slots:
     void initTestCase() { QLocale::setDefault(QLocale::c()); }
     void volumeLabel_data();
     void volumeLabel();
+    void discFileStem_data();
+    void discFileStem();
     void toolProblem_data();
     void toolProblem();
     void projectFile();
@@ -42,6 +44,36 @@ void TstDiscTools::volumeLabel()
     QFETCH(QString, folder);
     QFETCH(QString, label);
     QCOMPARE(::volumeLabel(folder), label);
+}
+
+void TstDiscTools::discFileStem_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("stem");
+
+    QTest::newRow("a plain name is kept") << u"夜明け Album 1"_s << u"夜明け Album 1"_s;
+    QTest::newRow("blanks around go") << u"  Album \t"_s << u"Album"_s;
+    QTest::newRow("slashes and backslashes") << u"a/b\\c"_s << u"a_b_c"_s;
+    QTest::newRow("\"..\" climbs nowhere") << u".."_s << u"_."_s;
+    QTest::newRow("\"../../etc/passwd\"") << u"../../etc/passwd"_s << u"_._.._etc_passwd"_s;
+    QTest::newRow("a leading \".\" hides nothing") << u".hidden"_s << u"_hidden"_s;
+    QTest::newRow("a leading \"-\" is no option") << u"-rf"_s << u"_rf"_s;
+    QTest::newRow("\"-\" and \".\" inside are kept") << u"a-b.c"_s << u"a-b.c"_s;
+    QTest::newRow("\"%d\" and \"file:\" are text") << u"file:%d"_s << u"file:%d"_s;
+    QTest::newRow("control characters") << u"a\u0001b\u007Fc\nd"_s << u"a_b_c_d"_s;
+    QTest::newRow("only blanks") << u" \t "_s << QString();
+    QTest::newRow("empty") << QString() << QString();
+    QTest::newRow("3-byte characters cut at 244 bytes") << QString(100, u'長') << QString(81, u'長');
+    QTest::newRow("4-byte characters never halved") << QString(u"🎵"_s).repeated(70) << QString(u"🎵"_s).repeated(61);
+    QTest::newRow("ASCII cut at 244") << QString(300, u'a') << QString(244, u'a');
+}
+
+void TstDiscTools::discFileStem()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, stem);
+    QCOMPARE(::discFileStem(name), stem);
+    QVERIFY(QFile::encodeName(stem + u" (9999).iso"_s).size() <= 255);
 }
 
 void TstDiscTools::toolProblem_data()

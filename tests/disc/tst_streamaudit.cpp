@@ -23,14 +23,16 @@ constexpr qsizetype Sector = 2048;
 struct Title
 {
     DiscPlan plan;
-    GopTemplate still;
+    StillPictures stills;
     StreamSchedule schedule;
     QByteArray stream;
     QList<qint64> cellSectors;
 };
 
-// Three tracks: 0.42 s, one shorter than a GOP, 0.6 s; twice the samples at 96 kHz.
-Title makeTitle(const QString& dir, int bits, qint32 rate, int channels, VideoSystem system, int firstBytes = 3000)
+// Three tracks: 0.42 s, one shorter than a GOP, 0.6 s; twice the samples at 96 kHz. Picture k has an I-frame
+// of firstBytes[k] and is filled with the byte 0x11 * (k + 1); it is shown from chapter firstChapters[k] on.
+Title makeTitle(const QString& dir, int bits, qint32 rate, int channels, VideoSystem system,
+                const QList<int>& firstBytes = {3000}, const QList<qsizetype>& firstChapters = {0})
 {
     Title title;
     const qint64 scale = rate / 48000;
@@ -40,12 +42,15 @@ Title makeTitle(const QString& dir, int bits, qint32 rate, int channels, VideoSy
     title.plan = *planned.plan;
     const int gop = videoFacts(system).gop;
     QString problem;
-    title.still = takeGopTemplate(stillGop(gop, firstBytes) + stillGop(gop, firstBytes) + stillGop(gop, firstBytes),
-                                  gop, &problem);
-    title.schedule = scheduleProgramStream(title.plan, title.still);
+    for (qsizetype k = 0; k < firstBytes.size(); ++k) {
+        const QByteArray one = stillGop(gop, firstBytes.at(k), char(0x11 * (k + 1)));
+        title.stills.templates.append(takeGopTemplate(one + one + one, gop, &problem));
+    }
+    title.stills.firstChapters = firstChapters;
+    title.schedule = scheduleProgramStream(title.plan, title.stills);
     QBuffer buffer(&title.stream);
     buffer.open(QIODevice::WriteOnly);
-    writeProgramStream(title.plan, title.still, title.schedule, buffer);
+    writeProgramStream(title.plan, title.stills, title.schedule, buffer);
     // The cells start at the navigation packs of the chapters' first GOPs.
     const QList<int> gops = gopLengths(title.plan);
     QList<qint64> chapterGops;
@@ -132,6 +137,8 @@ private slots:
     void faults_data();
     void faults();
     void largeFirstPictureOverflowsTheAudioBuffer();
+    void eachChapterShowsItsPicture_data();
+    void eachChapterShowsItsPicture();
     void decoderBufferHoldsUntilLeaving();
 
 private:
@@ -311,10 +318,64 @@ void TstStreamAudit::largeFirstPictureOverflowsTheAudioBuffer()
 {
     // At 576 kB/s the audio before a chapter waits in the buffer while the I-frame goes ahead of it.
     QTemporaryDir dir;
-    const Title title = makeTitle(dir.path(), 24, 96000, 2, VideoSystem::Pal, 200000);
+    const Title title = makeTitle(dir.path(), 24, 96000, 2, VideoSystem::Pal, {200000});
     QCOMPARE(title.schedule.problem, DiscTexts::StillTooLarge.arg(u"200020"_s));
     const QString found = audit(title.plan, title.stream, title.cellSectors);
     QVERIFY2(found.contains(DiscTexts::AudioBufferName), qPrintable(found));
+}
+
+void TstStreamAudit::eachChapterShowsItsPicture_data()
+{
+    QTest::addColumn<int>("rate");
+    QTest::addColumn<QList<int>>("firstBytes");
+    QTest::addColumn<QList<qsizetype>>("firstChapters");
+    QTest::addColumn<QString>("problem");
+
+    QTest::newRow("one picture for all three") << 48000 << QList<int>{3000} << QList<qsizetype>{0} << QString();
+    QTest::newRow("from chapter 2 a picture three times larger")
+        << 48000 << QList<int>{3000, 9000} << QList<qsizetype>{0, 1} << QString();
+    QTest::newRow("a picture per chapter, the middle one largest")
+        << 48000 << QList<int>{2000, 40000, 4000} << QList<qsizetype>{0, 1, 2} << QString();
+    QTest::newRow("24/96: the second picture alone too large for the audio before its chapter")
+        << 96000 << QList<int>{3000, 200000} << QList<qsizetype>{0, 2} << DiscTexts::StillTooLarge.arg(u"200020"_s);
+}
+
+void TstStreamAudit::eachChapterShowsItsPicture()
+{
+    QFETCH(int, rate);
+    QFETCH(QList<int>, firstBytes);
+    QFETCH(QList<qsizetype>, firstChapters);
+    QFETCH(QString, problem);
+    QTemporaryDir dir;
+    const Title title = makeTitle(dir.path(), 24, rate, 2, VideoSystem::Pal, firstBytes, firstChapters);
+    QCOMPARE(title.schedule.problem, problem);
+    if (!problem.isEmpty())
+        return;
+    QCOMPARE(audit(title.plan, title.stream, title.cellSectors), QString());
+    QCOMPARE(title.cellSectors.size(), 3);
+    // Every GOP opens with its picture's sequence header, whose bytes are the picture's fill: the first
+    // GOP of each cell, and each GOP after it up to the next cell, show the chapter's picture.
+    qsizetype cell = -1;
+    QSet<qsizetype> seen;
+    for (qsizetype pack = 0; (pack + 1) * Sector <= title.stream.size(); ++pack) {
+        if (cell + 1 < title.cellSectors.size() && title.cellSectors.at(cell + 1) == pack)
+            ++cell;
+        const qsizetype pes = pack * Sector + 14;
+        if (quint8(title.stream.at(pes + 3)) != DvdDisc::VideoStreamId)
+            continue;
+        const QByteArrayView payload = QByteArrayView(title.stream).sliced(pes + 9 + quint8(title.stream.at(pes + 8)));
+        if (!payload.startsWith(QByteArray::fromHex("000001b3")))
+            continue;
+        const qsizetype picture =
+            std::upper_bound(firstChapters.cbegin(), firstChapters.cend(), cell) - firstChapters.cbegin() - 1;
+        QVERIFY2(
+            quint8(payload.at(4)) == 0x11 * (picture + 1),
+            qPrintable(u"pack %1 of cell %2 shows 0x%3"_s.arg(pack).arg(cell + 1).arg(quint8(payload.at(4)), 0, 16)));
+        seen.insert(cell);
+    }
+    QCOMPARE(seen.size(), 3);
+    QVERIFY(title.schedule.videoPeak <= DvdDisc::VideoBufferBytes);
+    QVERIFY(title.schedule.lpcmPeak <= DvdDisc::LpcmBufferBytes);
 }
 
 void TstStreamAudit::decoderBufferHoldsUntilLeaving()

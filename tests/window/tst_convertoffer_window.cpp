@@ -8,12 +8,15 @@
 #include "convert/convertoffer.h"
 #include "probegate.h"
 #include "window/convertdialog.h"
+#include "window/discdialog.h"
 
 #include <QAccessible>
+#include <QAction>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTreeView>
@@ -50,6 +53,8 @@ private slots:
     void titledCopiesJoinTheTable_data();
     void titledCopiesJoinTheTable();
     void cueImageBecomesTracks();
+    void cueAlbumNamesTheDisc_data();
+    void cueAlbumNamesTheDisc();
 
 private:
     QPushButton* offerButton() const { return button("convertOfferButton"); }
@@ -417,6 +422,46 @@ void TstConvertOfferWindow::cueImageBecomesTracks()
     // 112, 88 and 100 CD frames at 48 kHz: 71680, 56320 and 64000 sample frames of 4 bytes.
     QCOMPARE(column(TrackTable::Size), (QStringList{u"286764"_s, u"225324"_s, u"256044"_s}));
     QCOMPARE(column(TrackTable::Rate), (QStringList{u"48000"_s, u"48000"_s, u"48000"_s}));
+}
+
+void TstConvertOfferWindow::cueAlbumNamesTheDisc_data()
+{
+    QTest::addColumn<QByteArray>("head"); // the sheet's lines before its FILE
+    QTest::addColumn<QString>("name");
+
+    QTest::newRow("the sheet's TITLE names the disc")
+        << "PERFORMER \"青い鳥\"\nTITLE \"夜の散歩\"\n"_ba << u"夜の散歩"_s;
+    QTest::newRow("no TITLE: the folder's name") << "PERFORMER \"青い鳥\"\n"_ba << u"DVD-Video"_s;
+}
+
+// Copies converted from a CD image carry no tags: the sheet's album reaches the disc through the conversion.
+void TstConvertOfferWindow::cueAlbumNamesTheDisc()
+{
+    QFETCH(QByteArray, head);
+    QFETCH(QString, name);
+    const QString image = wav(u"image.wav"_s, pcmShape(16, 44100, 2, 88200 * 4));
+    const QString sheet = file(u"album.cue"_s, head + "FILE \"image.wav\" WAVE\n  TRACK 01 AUDIO\n"
+                                                      "    TITLE \"一\"\n    PERFORMER \"客演\"\n"
+                                                      "    INDEX 01 00:00:00\n  TRACK 02 AUDIO\n"
+                                                      "    TITLE \"二\"\n    INDEX 01 00:01:00\n");
+    dropAnswering({sheet, image});
+    QTRY_VERIFY(offerButton()->isVisible());
+    convertOffered({u"一"_s, u"二"_s});
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(column(TrackTable::Name), (QStringList{u"01 一.wav"_s, u"02 二.wav"_s}));
+
+    QAction* disc = nullptr;
+    for (QAction* action : list(TrackTable::Name)->actions()) {
+        if (action->text() == u"DVDを作成..."_s)
+            disc = action;
+    }
+    QVERIFY(disc);
+    disc->trigger();
+    auto* dialog = window().findChild<DiscDialog*>();
+    QVERIFY(dialog);
+    QCOMPARE(dialog->findChild<QLineEdit*>(u"discName"_s)->text(), name);
+    dialog->reject();
 }
 
 #include "tst_convertoffer_window.moc"

@@ -39,6 +39,17 @@ QString accessibleName(QWidget* widget)
     return iface ? iface->text(QAccessible::Name) : u"<no accessible>"_s;
 }
 
+// A stand-in for a program that waits until its gate file exists, then runs the real one.
+bool writeGatedProgram(const QString& bin, const QString& program, const QString& gate)
+{
+    const QString real = QStandardPaths::findExecutable(program);
+    const QString path = QDir(bin).filePath(program);
+    return !real.isEmpty() &&
+           writeFile(path, "#!/bin/sh\nwhile [ ! -e '" + QFile::encodeName(gate) + "' ]; do sleep 0.05; done\nexec '" +
+                               QFile::encodeName(real) + "' \"$@\"\n") &&
+           QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+}
+
 const QString BurnAsImage =
     u" ほかのソフトで書き込むときは、ISOイメージを「イメージとして書き込む」で書き込んでください"
     u"(ファイルとしてデータディスクに書き込むと、プレーヤーで再生できません)。"_s;
@@ -76,6 +87,7 @@ private slots:
     void discNameDefaults_data();
     void discNameDefaults();
     void stepLineMovesWhileItRuns();
+    void stepsInOrderAndTheLineNeverStill();
     void burnsTheImage_data();
     void burnsTheImage();
     void closeBoxAsksDuringARun_data();
@@ -425,6 +437,63 @@ void TstDiscDialog::stepLineMovesWhileItRuns()
     if (!ranLong)
         QSKIP("the run ended within its first second");
     QVERIFY(step->text().isEmpty());
+}
+
+// Every outside program waits at a gate until the test opens it, so each of their steps lasts as long as the
+// test needs, however fast the machine: while one is held, the line changes at least every 2 s.
+void TstDiscDialog::stepsInOrderAndTheLineNeverStill()
+{
+    const QString bin = filePath(u"bin"_s);
+    QVERIFY(QDir().mkpath(bin));
+    const QStringList programs{u"ffmpeg"_s, u"dvdauthor"_s, u"genisoimage"_s};
+    for (const QString& program : programs)
+        QVERIFY(writeGatedProgram(bin, program, filePath(u"open-"_s + program)));
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(bin) + ':' + path);
+    const auto restorePath = qScopeGuard([&path] { qputenv("PATH", path); });
+    // A failing check leaves no program waiting at its gate.
+    const auto openGates = qScopeGuard([&] {
+        for (const QString& program : programs)
+            writeFile(filePath(u"open-"_s + program), {});
+    });
+
+    drop({wav16(u"a.wav"_s, 50), wav16(u"b.wav"_s, 30)});
+    DiscDialog* dialog = openDialog();
+    QVERIFY(dialog);
+    auto* step = control<QLabel>(dialog, "discStep");
+    // The line as it reads right after each step begins (the dialog's own handler runs first), however
+    // short the step: the audio and the checks are Tremvale's own work and cannot be held from outside.
+    auto* runner = dialog->findChild<DiscRunner*>();
+    QVERIFY(runner);
+    QStringList stepNames;
+    connect(runner, &DiscRunner::stepStarted, this, [&] { stepNames.append(step->text()); });
+
+    QTest::mouseClick(control<QPushButton>(dialog, "makeDisc"), Qt::LeftButton);
+    const QStringList held{u"映像を作っています"_s, u"DVDを構成しています"_s, u"ISOイメージを作っています"_s};
+    for (qsizetype k = 0; k < programs.size(); ++k) {
+        QTRY_VERIFY_WITH_TIMEOUT(step->text().startsWith(held.at(k)) || !dialog->isRunning(), DiscTimeout);
+        QVERIFY2(dialog->isRunning(), qPrintable(control<QLabel>(dialog, "discResult")->text()));
+        for (int change = 0; change < 3; ++change) {
+            const QString shown = step->text();
+            QTRY_VERIFY_WITH_TIMEOUT(step->text() != shown, 2000);
+            QVERIFY2(step->text().startsWith(held.at(k)), qPrintable(step->text()));
+        }
+        QVERIFY(writeFile(filePath(u"open-"_s + programs.at(k)), {}));
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(!dialog->isRunning(), DiscTimeout);
+    QVERIFY2(control<QLabel>(dialog, "discResult")->text().contains(u"作成しました"_s),
+             qPrintable(control<QLabel>(dialog, "discResult")->text()));
+    QVERIFY(step->text().isEmpty());
+
+    // The steps as the line named them, each once in a row, from the first to the image's read-back.
+    QStringList steps;
+    for (const QString& name : std::as_const(stepNames)) {
+        const QString named = name.section(u'(', 0, 0);
+        if (!named.isEmpty() && (steps.isEmpty() || steps.last() != named))
+            steps.append(named);
+    }
+    QCOMPARE(steps, QStringList({u"映像を作っています"_s, u"音声を書き込んでいます"_s, u"DVDを構成しています"_s,
+                                 u"検証しています"_s, u"ISOイメージを作っています"_s, u"検証しています"_s}));
 }
 
 void TstDiscDialog::burnsTheImage_data()

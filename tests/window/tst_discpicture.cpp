@@ -117,7 +117,13 @@ void TstDiscPicture::laidOut()
             QVERIFY2(bands.at(b).second >= floor * 3 / 4,
                      qPrintable(u"line %1: %2 px"_s.arg(b - header + 1).arg(bands.at(b).second)));
     }
-    QVERIFY(trackListPicture(tracks, font, system).startsWith("\x89PNG"));
+    // Each page as an image file with the first track it lists.
+    const QList<PicturePage> files = trackListPicture(tracks, font, system);
+    QCOMPARE(files.size(), drawn.size());
+    for (qsizetype page = 0; page < files.size(); ++page) {
+        QVERIFY(files.at(page).image.startsWith("\x89PNG"));
+        QCOMPARE(files.at(page).firstChapter, page * layout.rowsPerColumn * layout.columns);
+    }
 }
 
 QTEST_MAIN(TstDiscPicture)
