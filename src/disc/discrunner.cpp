@@ -72,13 +72,6 @@ QString pathProblem(const OutputNames& names, const QString& parent)
     return {};
 }
 
-// A new file of these bytes; never through a name that exists.
-bool writeNewFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::NewOnly) && file.write(bytes) == bytes.size() && file.flush();
-}
-
 // A copy of a regular file (not a pipe or a device that would never end) as a new file.
 bool copyRegularFile(const QString& from, const QString& to)
 {

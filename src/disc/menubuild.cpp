@@ -6,6 +6,8 @@
 #include "stillvideo.h"
 #include "texts.h"
 
+#include "intake/safefiles.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -19,12 +21,6 @@ constexpr int PollMs = 100;
 QString native(const QString& path)
 {
     return QDir::toNativeSeparators(path);
-}
-
-bool writeNewFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::NewOnly) && file.write(bytes) == bytes.size() && file.flush();
 }
 
 // Runs a program in workDir and waits for it on this worker thread, killed when stop is requested. With

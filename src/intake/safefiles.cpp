@@ -69,3 +69,9 @@ std::unique_ptr<QFile> openRegularFile(const QString& path)
     return file->open(QIODevice::ReadOnly) ? std::move(file) : nullptr;
 #endif
 }
+
+bool writeNewFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::NewOnly) && file.write(bytes) == bytes.size() && file.flush();
+}

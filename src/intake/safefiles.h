@@ -2,6 +2,7 @@
 // dangling link, a named pipe where a file was, a name that is taken between a check and a rename.
 #pragma once
 
+#include <QByteArray>
 #include <QFile>
 #include <QString>
 
@@ -19,3 +20,6 @@ std::optional<bool> renameNoReplace(const QString& from, const QString& to);
 // A regular file opened for reading, or nothing: a named pipe, device or folder is refused without
 // waiting for a writer, so a file replaced by a pipe cannot hang the reader.
 std::unique_ptr<QFile> openRegularFile(const QString& path);
+
+// A new file of these bytes, created exclusively: never through a name that exists, a link included.
+bool writeNewFile(const QString& path, const QByteArray& bytes);
