@@ -5,7 +5,7 @@
 # a 60-minute 16/48 stereo disc and a 30-minute 24/96 stereo disc (its VOB crosses the 1 GiB split, so
 # the self-check reads VTS_01_1.VOB and VTS_01_2.VOB), each with a black picture and with a detailed one
 # (ffmpeg's testsrc2 test card, 800x600, scaled into the frame by both). Prints the ratio, Tremvale's own byte work (the
-# LPCM stream and the read-back) as a share of the whole, the growth of peak memory, the peak disk use
+# program stream, written while dvdauthor reads it, and the read-back), the growth of peak memory, the peak disk use
 # against the audio and the seconds per minute of audio. mplex (mjpegtools) is installed for the yardstick only. Noise WAVs (about 1.7 GB) and every output live
 # in a temporary folder removed at the end; it needs about 8 GB free.
 # Usage: bench/compare-disc.sh [build-dir] [minutes-scale] [rounds] [16|24] [black|detailed]
@@ -98,7 +98,7 @@ def tremvale(sources, out, picture):
         parts = line.split(" ")
         if parts[0] == "step":
             values["step " + parts[1]] = float(parts[2])
-        elif parts[0] in ("seconds", "peak_kb_start", "peak_kb_growth", "made"):
+        elif parts[0] in ("seconds", "stream", "peak_kb_start", "peak_kb_growth", "made"):
             values[parts[0]] = float(parts[1])
         elif parts[0] == "result":
             values["result"] = line[7:]
@@ -136,13 +136,13 @@ def compare(label, picture_label, picture, sources, audio, minutes):
     t, b = rounds[-1]
     ratios = sorted(tt["seconds"] / bb for tt, bb in rounds)
     ratio = ratios[len(ratios) // 2]
-    own = t["step stream"] + t["step verify"]
+    own = t["stream"] + t["step verify"]
     print(f"== {label}, {picture_label} picture, {minutes:g} min, {audio / 1e6:,.0f} MB of audio, VOBs {', '.join(t['vobs'])}")
     print(f"   {t['result']}")
     print(f"   Tremvale {t['seconds']:.1f} s, bare programs {b:.1f} s: ratio {ratio:.3f} (median of {len(rounds)}: "
           + ", ".join(f"{x:.3f}" for x in ratios) + ")   goal <= 0.15")
-    print(f"   own byte work {own:.1f} s (program stream {t['step stream']:.1f} s, read-back {t['step verify']:.1f} s): "
-          f"{100 * own / t['seconds']:.1f} % of the whole   goal <= 10 %")
+    print(f"   own byte work {own:.1f} s (program stream {t['stream']:.1f} s, written while dvdauthor reads it, "
+          f"read-back {t['step verify']:.1f} s)   for the record")
     print("   steps: " + ", ".join(f"{k[5:]} {v:.1f} s" for k, v in t.items() if k.startswith("step ")))
     print(f"   peak memory growth {t['peak_kb_growth'] / 1024:.1f} MB over a start-up peak of "
           f"{t['peak_kb_start'] / 1024:.1f} MB   goal < 64 MB")

@@ -18,6 +18,8 @@
 #include <QJsonDocument>
 #include <QTextStream>
 
+#include <iterator>
+
 #include <sys/resource.h>
 
 namespace {
@@ -119,9 +121,10 @@ int main(int argc, char* argv[])
         out << "result " << result.text << '\n';
         out << "made " << (result.outcome == DiscResult::Outcome::Made ? 1 : 0) << '\n';
         out << "seconds " << seconds << '\n';
-        const char* names[] = {"picture", "video", "stream", "author", "verify", "image"};
-        for (qsizetype k = 0; k < result.stepSeconds.size() && k < 6; ++k)
+        const char* names[] = {"picture", "video", "author", "verify", "image"};
+        for (qsizetype k = 0; k < result.stepSeconds.size() && k < qsizetype(std::size(names)); ++k)
             out << "step " << names[k] << ' ' << result.stepSeconds.at(k) << '\n';
+        out << "stream " << result.streamSeconds << '\n';
         out << "peak_kb_start " << before << '\n';
         out << "peak_kb_growth " << (peakKilobytes() - before) << '\n';
         out.flush();

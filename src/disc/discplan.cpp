@@ -127,5 +127,5 @@ qint64 estimatedDiscBytes(qint64 lpcmBytes, qint64 videoFrames, VideoSystem syst
 
 qint64 neededWorkBytes(const DiscPlan& plan)
 {
-    return plan.lpcmBytes() + 2 * estimatedDiscBytes(plan.lpcmBytes(), plan.videoFrames, plan.system);
+    return 2 * estimatedDiscBytes(plan.lpcmBytes(), plan.videoFrames, plan.system);
 }

@@ -4,6 +4,7 @@
 #include "discverify.h"
 #include "isoimage.h"
 #include "menuverify.h"
+#include "pipefeed.h"
 #include "streamaudit.h"
 #include "texts.h"
 #include "workfolder.h"
@@ -88,35 +89,47 @@ bool copyRegularFile(const QString& from, const QString& to)
     }
 }
 
-// The title's program stream into a new file at path.
-QString writeTitle(const DiscPlan& plan, const StillPictures& still, const StreamSchedule& schedule,
-                   const QString& path, std::stop_token stop, const std::function<void(double)>& progress)
+// The title's program stream into the named pipe at path, as the authoring program reads it. A reader that
+// went away before the end is told apart from a failure of our own: what the reader said is the reason.
+struct TitleFed
 {
-    QFile out(path);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-        return DiscTexts::WriteFailed.arg(native(path));
-    const QString problem = writeProgramStream(plan, still, schedule, out, [&](double fraction) {
-        progress(fraction);
-        return !stop.stop_requested();
-    });
-    if (!problem.isEmpty())
-        return stop.stop_requested() ? QString() : problem;
-    if (!out.flush())
-        return DiscTexts::WriteFailed.arg(native(path));
-    return {};
+    QString problem;
+    bool readerGone = false;
+    double seconds = 0;
+};
+
+TitleFed feedTitle(const DiscPlan& plan, const StillPictures& still, const StreamSchedule& schedule,
+                   const QString& path, std::stop_token stop)
+{
+    QElapsedTimer timer;
+    timer.start();
+    TitleFed fed;
+    PipeFeed out(stop);
+    if (out.openWhenRead(path)) {
+        fed.problem = writeProgramStream(plan, still, schedule, out, [&](double) { return !stop.stop_requested(); });
+        out.close();
+    } else if (!out.readerGone() && !out.stopped()) {
+        fed.problem = DiscTexts::WriteFailed.arg(native(path));
+    }
+    fed.readerGone = out.readerGone();
+    if (fed.readerGone || out.stopped())
+        fed.problem.clear();
+    else if (out.writeFailed())
+        fed.problem = DiscTexts::WriteFailed.arg(native(path));
+    fed.seconds = double(timer.nsecsElapsed()) / 1e9;
+    return fed;
 }
 
 } // namespace
 
 // Shares of the whole run from the times measured per minute of audio; the picture and the template are
-// told as making the video, the stream as writing the audio.
+// told as making the video. The title's stream is written while the authoring program reads it.
 const DiscRunner::StepRow DiscRunner::Steps[StepCount] = {
     {0.00, &DiscTexts::StepVideo, [](DiscRunner& r) { r.makePicture(0); }},
-    {0.02, &DiscTexts::StepVideo, [](DiscRunner& r) { r.makeTemplate(0); }},
-    {0.10, &DiscTexts::StepAudio, [](DiscRunner& r) { r.writeStream(); }},
-    {0.45, &DiscTexts::StepAuthor, [](DiscRunner& r) { r.author(); }},
-    {0.70, &DiscTexts::StepVerify, [](DiscRunner& r) { r.verify(); }},
-    {0.88, &DiscTexts::StepImage, [](DiscRunner& r) { r.makeImage(); }},
+    {0.04, &DiscTexts::StepVideo, [](DiscRunner& r) { r.makeTemplate(0); }},
+    {0.15, &DiscTexts::StepAuthor, [](DiscRunner& r) { r.author(); }},
+    {0.65, &DiscTexts::StepVerify, [](DiscRunner& r) { r.verify(); }},
+    {0.82, &DiscTexts::StepImage, [](DiscRunner& r) { r.makeImage(); }},
 };
 
 OutputNames freeOutputNames(const QString& folder, const QString& isoStem)
@@ -483,21 +496,6 @@ void DiscRunner::scheduleStream(int kbits)
         });
 }
 
-void DiscRunner::writeStream()
-{
-    const DiscPlan plan = *m_plan;
-    const QString vob = workPath(DiscTools::Muxed);
-    runWork(
-        [plan, vob, still = m_still, schedule = m_schedule](std::stop_token stop,
-                                                            const std::function<void(double)>& progress) {
-            return writeTitle(plan, *still, *schedule, vob, stop, progress);
-        },
-        [this] {
-            m_schedule.reset();
-            nextStep();
-        });
-}
-
 void DiscRunner::author()
 {
     if (!m_job.menu) {
@@ -525,21 +523,79 @@ void DiscRunner::authorProject()
         return;
     }
     project.close();
+    // The title goes to the authoring program through a named pipe: it reads the stream while it is written.
+    const QString title = workPath(DiscTools::Muxed);
+    if (!PipeFeed::make(title)) {
+        finish(DiscResult::Outcome::Failed, DiscTexts::WriteFailed.arg(native(title)));
+        return;
+    }
+    m_titleFed = false;
+    m_titleAuthored = false;
+    m_readerGone = false;
     runTool(authorCall(*m_plan, DiscTools::Project, DiscTools::DiscDir), [this](const QString& problem) {
+        // A writer still waiting for the program to open the pipe finds it gone.
+        QFile::remove(workPath(DiscTools::Muxed));
+        QFile::remove(workPath(DiscTools::Project));
         if (!problem.isEmpty()) {
             finish(DiscResult::Outcome::Failed, problem);
             return;
         }
-        QFile::remove(workPath(DiscTools::Muxed));
-        QFile::remove(workPath(DiscTools::Project));
-        nextStep();
+        m_titleAuthored = true;
+        titleDone();
     });
+    auto fed = std::make_shared<TitleFed>();
+    runWork(
+        [fed, plan = *m_plan, title, still = m_still, schedule = m_schedule](std::stop_token stop,
+                                                                             const std::function<void(double)>&) {
+            *fed = feedTitle(plan, *still, *schedule, title, stop);
+            return fed->problem;
+        },
+        [this, fed] {
+            m_result.streamSeconds = fed->seconds;
+            m_readerGone = fed->readerGone;
+            m_titleFed = true;
+            m_schedule.reset();
+            titleDone();
+        });
+}
+
+// The title is authored when the stream has been written and the program has ended well, in either order.
+void DiscRunner::titleDone()
+{
+    if (!m_titleFed || !m_titleAuthored)
+        return;
+    if (m_readerGone) {
+        finish(DiscResult::Outcome::Failed, DiscTexts::ToolStoppedReading.arg(DiscTools::Dvdauthor.program));
+        return;
+    }
+    nextStep();
 }
 
 // The IFO and the audio bytes against the plan, then the program stream as a player meets it: the cells'
 // starts, the buffers and the clock.
 void DiscRunner::verify()
 {
+    const QString disc = workPath(DiscTools::DiscDir);
+    // The authoring program makes AUDIO_TS itself; some versions do not.
+    if (!QDir(disc).mkpath(QStringLiteral("AUDIO_TS"))) {
+        finish(DiscResult::Outcome::Failed, DiscTexts::WriteFailed.arg(native(disc)));
+        return;
+    }
+    // The image is made while the folder is read back: both only read it, and each finds its own faults.
+    m_imageMade = false;
+    if (m_job.makeIso) {
+        runTool(imageCall(volumeLabel(m_job.discName.isEmpty() ? QFileInfo(m_final.folder).fileName() : m_job.discName),
+                          DiscTools::Iso, DiscTools::DiscDir),
+                [this](const QString& problem) {
+                    if (!problem.isEmpty()) {
+                        finish(DiscResult::Outcome::Failed, problem);
+                        return;
+                    }
+                    m_imageMade = true;
+                    if (m_step == Image)
+                        checkImage();
+                });
+    }
     const DiscPlan plan = *m_plan;
     const QString videoTs = QDir(workPath(DiscTools::DiscDir)).filePath(QStringLiteral("VIDEO_TS"));
     // The menu, when there is one, is read back from the IFO files first: they are small.
@@ -567,38 +623,29 @@ void DiscRunner::verify()
         [this] { nextStep(); });
 }
 
+// The image, once the folder has passed its read-back and the image program has ended.
 void DiscRunner::makeImage()
 {
-    const QString disc = workPath(DiscTools::DiscDir);
-    // The authoring program makes AUDIO_TS itself; some versions do not.
-    if (!QDir(disc).mkpath(QStringLiteral("AUDIO_TS"))) {
-        finish(DiscResult::Outcome::Failed, DiscTexts::WriteFailed.arg(native(disc)));
-        return;
-    }
-    if (!m_job.makeIso) {
+    if (!m_job.makeIso)
         moveIntoPlace();
-        return;
-    }
-    runTool(imageCall(volumeLabel(m_job.discName.isEmpty() ? QFileInfo(m_final.folder).fileName() : m_job.discName),
-                      DiscTools::Iso, DiscTools::DiscDir),
-            [this, disc](const QString& problem) {
-                if (!problem.isEmpty()) {
-                    finish(DiscResult::Outcome::Failed, problem);
-                    return;
-                }
-                // An exit code of 0 is no proof of a whole image: it is read back against the folder.
-                emit stepStarted(DiscTexts::StepVerify);
-                const QString iso = workPath(DiscTools::Iso);
-                runWork(
-                    [iso, disc](std::stop_token stop, const std::function<void(double)>& progress) {
-                        const QString difference = compareIsoWithFolder(iso, disc, [&](double fraction) {
-                            progress(fraction);
-                            return !stop.stop_requested();
-                        });
-                        return difference.isEmpty() ? difference : DiscTexts::IsoVerifyFailed.arg(difference);
-                    },
-                    [this] { moveIntoPlace(); });
+    else if (m_imageMade)
+        checkImage();
+}
+
+// An exit code of 0 is no proof of a whole image: it is read back against the folder.
+void DiscRunner::checkImage()
+{
+    emit stepStarted(DiscTexts::StepVerify);
+    const QString iso = workPath(DiscTools::Iso);
+    runWork(
+        [iso, disc = workPath(DiscTools::DiscDir)](std::stop_token stop, const std::function<void(double)>& progress) {
+            const QString difference = compareIsoWithFolder(iso, disc, [&](double fraction) {
+                progress(fraction);
+                return !stop.stop_requested();
             });
+            return difference.isEmpty() ? difference : DiscTexts::IsoVerifyFailed.arg(difference);
+        },
+        [this] { moveIntoPlace(); });
 }
 
 void DiscRunner::moveIntoPlace()

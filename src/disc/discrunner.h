@@ -58,9 +58,11 @@ struct DiscResult
     QString folder; // the finished folder, native separators
     QString iso;    // the finished image, when one was made
     int chapters = 0;
-    // Seconds each step took, in the order picture, video, stream, author, verify, image; for the
-    // benchmark, which weighs Tremvale's own byte work (stream and verify) against the whole.
+    // Seconds each step took, in the order picture, video, author, verify, image, and the seconds the
+    // title's stream took to write beside the authoring program; for the benchmark, which weighs
+    // Tremvale's own byte work (the stream and the read-back) against the whole.
     QList<double> stepSeconds;
+    double streamSeconds = 0;
     // The rate the still's template was encoded at (kbit/s): lower than the first tried when the first
     // picture was too large for the audio that goes before each chapter.
     int stillKbits = 0;
@@ -109,7 +111,6 @@ private:
     {
         Picture,
         Video,
-        Stream,
         Author,
         Verify,
         Image,
@@ -141,11 +142,12 @@ private:
     void makePicture(qsizetype page);
     void makeTemplate(qsizetype page);
     void scheduleStream(int kbits);
-    void writeStream();
     void author();
     void authorProject();
+    void titleDone();
     void verify();
     void makeImage();
+    void checkImage();
     void moveIntoPlace();
 
     DiscJob m_job;
@@ -156,6 +158,11 @@ private:
     int m_kbitsTried = 0; // rates of the template's ladder tried so far
     std::shared_ptr<const StillPictures> m_still;
     std::shared_ptr<const StreamSchedule> m_schedule;
+    // The title's two ends: our writer and the authoring program reading it.
+    bool m_titleFed = false;
+    bool m_titleAuthored = false;
+    bool m_readerGone = false; // the program ended before it had read the whole stream
+    bool m_imageMade = false;  // the image program, run beside the read-back, has ended well
     QElapsedTimer m_stepTimer;
     double m_reported = -1;
     std::unique_ptr<WorkFolder> m_work;

@@ -31,7 +31,6 @@ inline const QString NameTooLong =
 inline const QString ProgramMissing =
     QStringLiteral(u"%1 が見つかりません。Debianのパッケージ「%2」をインストールしてください。");
 // The step a run is at, shown with its progress.
-inline const QString StepAudio = QStringLiteral(u"音声を書き込んでいます");
 inline const QString StepVideo = QStringLiteral(u"映像を作っています");
 inline const QString StepAuthor = QStringLiteral(u"DVDを構成しています");
 inline const QString StepVerify = QStringLiteral(u"検証しています");
@@ -40,6 +39,8 @@ inline const QString StepImage = QStringLiteral(u"ISOイメージを作ってい
 inline const QString ToolFailed = QStringLiteral(u"%1 がエラーを報告しました: %2");
 inline const QString ToolCrashed = QStringLiteral(u"%1 が異常終了しました。");
 inline const QString ToolExitCode = QStringLiteral(u"%1 が終了コード %2 で終了しました。");
+// The authoring program ended well without reading the whole title that was being written for it.
+inline const QString ToolStoppedReading = QStringLiteral(u"%1 がタイトルの映像と音声を最後まで読まずに終了しました。");
 inline const QString WriteFailed = QStringLiteral(u"%1 に書き込めません。");
 inline const QString VerifyFailed = QStringLiteral(u"作成したディスクの検証で不一致が見つかりました: %1");
 inline const QString StillTooLarge = QStringLiteral(

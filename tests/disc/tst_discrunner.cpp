@@ -484,8 +484,8 @@ void TstDiscRunner::takenNamesGetANumber()
     QVERIFY(!QFileInfo::exists(m_dir->filePath(u"DVD-Video"_s)));
     // The label is made from the folder's name, and the steps are told as they begin.
     QCOMPARE(isoVolumeLabel(m_dir->filePath(u"DVD-Video (2).iso"_s)), u"DVD_VIDEO__2_"_s);
-    QCOMPARE(run.steps, QStringList({u"映像を作っています"_s, u"音声を書き込んでいます"_s, u"DVDを構成しています"_s,
-                                     u"検証しています"_s, u"ISOイメージを作っています"_s, u"検証しています"_s}));
+    QCOMPARE(run.steps, QStringList({u"映像を作っています"_s, u"DVDを構成しています"_s, u"検証しています"_s,
+                                     u"ISOイメージを作っています"_s, u"検証しています"_s}));
     QFile file(taken);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), "not mine");
@@ -498,8 +498,7 @@ void TstDiscRunner::takenNamesGetANumber()
     QCOMPARE(run.result.folder, QDir::toNativeSeparators(m_dir->filePath(u"DVD-Video (2) (2)"_s)));
     QVERIFY(run.result.iso.isEmpty());
     QVERIFY(QFileInfo::exists(m_dir->filePath(u"DVD-Video (2) (2)/AUDIO_TS"_s)));
-    QCOMPARE(run.steps, QStringList({u"映像を作っています"_s, u"音声を書き込んでいます"_s, u"DVDを構成しています"_s,
-                                     u"検証しています"_s}));
+    QCOMPARE(run.steps, QStringList({u"映像を作っています"_s, u"DVDを構成しています"_s, u"検証しています"_s}));
 
     // A disc name, where one is given, is the label's source, in the letters a label may hold, and names the
     // image beside the folder; a name taken gets its own number, and the taken file is kept.
@@ -660,53 +659,71 @@ void TstDiscRunner::failingProgramLeavesNothing_data()
     QTest::addColumn<QString>("program");
     QTest::addColumn<QByteArray>("script");
     QTest::addColumn<QString>("text"); // the result line, or its beginning where it ends in ": "
+    // Tracks of seconds rather than of a tenth of a second: a title larger than the pipe it goes through.
+    QTest::addColumn<bool>("longTitle");
 
     QTest::newRow("dvdauthor: an ERR line and exit 1")
         << u"dvdauthor"_s << QByteArray("echo 'INFO: reading'; echo 'ERR:  no space left on device' >&2; exit 1\n")
-        << u"dvdauthor がエラーを報告しました: ERR:  no space left on device"_s;
+        << u"dvdauthor がエラーを報告しました: ERR:  no space left on device"_s << false;
     QTest::newRow("dvdauthor: a WARN line, exit 0")
         << u"dvdauthor"_s
         << QByteArray("echo 'WARN: Audio pts for channel 16 moves backwards; please remultiplex input.' >&2\n")
-        << u"dvdauthor がエラーを報告しました: WARN: Audio pts for channel 16 moves backwards; please remultiplex input."_s;
+        << u"dvdauthor がエラーを報告しました: WARN: Audio pts for channel 16 moves backwards; please remultiplex input."_s
+        << false;
     // ffmpeg says nothing and exits 0, but what it wrote is no still video of closed GOPs.
     QTest::newRow("ffmpeg: a still video without GOPs, exit 0")
         << u"ffmpeg"_s << QByteArray("for a; do last=$a; done; printf 'no video' > \"$last\"\n")
-        << u"ffmpeg がエラーを報告しました: too few GOPs"_s;
+        << u"ffmpeg がエラーを報告しました: too few GOPs"_s << false;
     QTest::newRow("genisoimage: exit 2 with a message")
         << u"genisoimage"_s << QByteArray("echo 'genisoimage: Permission denied.' >&2; exit 2\n")
-        << u"genisoimage がエラーを報告しました: genisoimage: Permission denied."_s;
+        << u"genisoimage がエラーを報告しました: genisoimage: Permission denied."_s << false;
     // The real program, then one byte of its IFO changed: the run's own read-back must refuse the disc.
     QTest::newRow("dvdauthor: a disc whose IFO says 24 bit")
         << u"dvdauthor"_s
         << QByteArray("/usr/bin/dvdauthor \"$@\" || exit $?\n"
                       "printf '\\201' | dd of=dvd/VIDEO_TS/VTS_01_0.IFO bs=1 seek=517 conv=notrunc 2>/dev/null\n")
-        << u"作成したディスクの検証で不一致が見つかりました: VTS_01_0.IFO の音声の属性が計画と違います。"_s;
+        << u"作成したディスクの検証で不一致が見つかりました: VTS_01_0.IFO の音声の属性が計画と違います。"_s << false;
     QTest::newRow("ffmpeg: killed without a word")
-        << u"ffmpeg"_s << QByteArray("kill -9 $$\n") << u"ffmpeg が異常終了しました。"_s;
+        << u"ffmpeg"_s << QByteArray("kill -9 $$\n") << u"ffmpeg が異常終了しました。"_s << false;
     // Programs that exit 0 with half their output: only the read-back can tell.
     QTest::newRow("genisoimage writes half an image and exits 0")
         << u"genisoimage"_s
         << QByteArray("/usr/bin/genisoimage \"$@\" || exit $?\ntruncate -s $(($(stat -c %s disc.iso) / 2)) disc.iso\n")
-        << u"作成したISOイメージの検証で不一致が見つかりました: ISOイメージを読めません(shorter than its volume)。"_s;
+        << u"作成したISOイメージの検証で不一致が見つかりました: ISOイメージを読めません(shorter than its volume)。"_s
+        << false;
     QTest::newRow("genisoimage's image holds a changed byte")
         << u"genisoimage"_s
         << QByteArray("/usr/bin/genisoimage \"$@\" || exit $?\n"
                       "at=$(grep -obUa DVDVIDEO-VTS disc.iso | head -n 1 | cut -d: -f1)\n"
                       "printf X | dd of=disc.iso bs=1 seek=$((at + 200)) conv=notrunc 2>/dev/null\n")
-        << u"作成したISOイメージの検証で不一致が見つかりました: ISOイメージの VIDEO_TS/VTS_01_0.IFO がフォルダのファイルと違います。"_s;
+        << u"作成したISOイメージの検証で不一致が見つかりました: ISOイメージの VIDEO_TS/VTS_01_0.IFO がフォルダのファイルと違います。"_s
+        << false;
     QTest::newRow("genisoimage leaves out a file and exits 0")
         << u"genisoimage"_s
         << QByteArray("mv dvd/VIDEO_TS/VTS_01_0.BUP aside && /usr/bin/genisoimage \"$@\"; s=$?\n"
                       "mv aside dvd/VIDEO_TS/VTS_01_0.BUP; exit $s\n")
-        << u"作成したISOイメージの検証で不一致が見つかりました: ISOイメージに VIDEO_TS/VTS_01_0.BUP がありません。"_s;
+        << u"作成したISOイメージの検証で不一致が見つかりました: ISOイメージに VIDEO_TS/VTS_01_0.BUP がありません。"_s
+        << false;
     QTest::newRow("genisoimage exits 0 having written nothing")
         << u"genisoimage"_s << QByteArray("exit 0\n")
-        << u"作成したISOイメージの検証で不一致が見つかりました: ISOイメージを読めません(cannot open)。"_s;
+        << u"作成したISOイメージの検証で不一致が見つかりました: ISOイメージを読めません(cannot open)。"_s << false;
+    // The title reaches dvdauthor through a pipe while it is written: a reader that leaves early must neither
+    // hang the writer nor end Tremvale, and what it said is the reason given.
+    QTest::newRow("dvdauthor reads a pack of the title, then fails")
+        << u"dvdauthor"_s
+        << QByteArray("head -c 2048 title.vob > /dev/null; echo 'ERR:  cannot read the title' >&2; exit 1\n")
+        << u"dvdauthor がエラーを報告しました: ERR:  cannot read the title"_s << true;
+    QTest::newRow("dvdauthor reads a pack of the title, then exits 0")
+        << u"dvdauthor"_s << QByteArray("head -c 2048 title.vob > /dev/null; exit 0\n")
+        << u"dvdauthor がタイトルの映像と音声を最後まで読まずに終了しました。"_s << true;
+    QTest::newRow("dvdauthor exits 0 without opening the title")
+        << u"dvdauthor"_s << QByteArray("exit 0\n")
+        << u"dvdauthor がタイトルの映像と音声を最後まで読まずに終了しました。"_s << false;
     QTest::newRow("dvdauthor writes half the VOB and exits 0")
         << u"dvdauthor"_s
         << QByteArray("/usr/bin/dvdauthor \"$@\" || exit $?\nvob=dvd/VIDEO_TS/VTS_01_1.VOB\n"
                       "truncate -s $(($(stat -c %s $vob) / 4096 * 2048)) $vob\n")
-        << u"作成したディスクの検証で不一致が見つかりました: "_s;
+        << u"作成したディスクの検証で不一致が見つかりました: "_s << false;
 }
 
 void TstDiscRunner::failingProgramLeavesNothing()
@@ -714,8 +731,10 @@ void TstDiscRunner::failingProgramLeavesNothing()
     QFETCH(QString, program);
     QFETCH(QByteArray, script);
     QFETCH(QString, text);
+    QFETCH(bool, longTitle);
 
-    const NoiseTracks tracks = writeNoiseTracks(m_dir->path(), 16, 48000, 2, {4801, 4803});
+    const NoiseTracks tracks = writeNoiseTracks(m_dir->path(), 16, 48000, 2,
+                                                longTitle ? QList<qint64>{240001, 240003} : QList<qint64>{4801, 4803});
     QVERIFY(writeScript(QDir(standInDir()).filePath(program), script));
     DiscJob job;
     job.sources = tracks.sources;
@@ -891,7 +910,8 @@ enum class PipeAt
     TrackBeforeTheRun,
     PictureBeforeTheRun,
     TrackWhileTheVideoIsMade,
-    TrackWhileTheDiscIsAuthored,
+    TrackAsTheDiscIsAuthored,
+    TrackOnceTheDiscIsAuthored,
     IsoInTheWorkFolder,
 };
 
@@ -909,8 +929,13 @@ void TstDiscRunner::pipesInPlaceOfFiles_data()
     QTest::newRow("a track replaced by a pipe while the video is made: the program stream refuses it")
         << PipeAt::TrackWhileTheVideoIsMade << u"Failed"_s
         << u"%1 は一覧に加えた後に変更されたか、見つかりません。一覧から削除して、加え直してください。"_s;
-    QTest::newRow("a track replaced by a pipe while the disc is authored: the read-back refuses it")
-        << PipeAt::TrackWhileTheDiscIsAuthored << u"Failed"_s
+    // The title is written while dvdauthor reads it: the writer's own reason goes before what dvdauthor
+    // makes of a title that ends early.
+    QTest::newRow("a track replaced by a pipe as dvdauthor starts: the program stream refuses it")
+        << PipeAt::TrackAsTheDiscIsAuthored << u"Failed"_s
+        << u"%1 は一覧に加えた後に変更されたか、見つかりません。一覧から削除して、加え直してください。"_s;
+    QTest::newRow("a track replaced by a pipe once the disc is authored: the read-back refuses it")
+        << PipeAt::TrackOnceTheDiscIsAuthored << u"Failed"_s
         << u"作成したディスクの検証で不一致が見つかりました: 検証中に %1 を読めなくなりました。"_s;
     QTest::newRow("the image a pipe")
         << PipeAt::IsoInTheWorkFolder << u"Failed"_s
@@ -943,9 +968,13 @@ void TstDiscRunner::pipesInPlaceOfFiles()
         QVERIFY(
             writeScript(QDir(standInDir()).filePath(u"ffmpeg"_s), pipeForTrack + "\nexec /usr/bin/ffmpeg \"$@\"\n"));
         break;
-    case PipeAt::TrackWhileTheDiscIsAuthored:
+    case PipeAt::TrackAsTheDiscIsAuthored:
         QVERIFY(writeScript(QDir(standInDir()).filePath(u"dvdauthor"_s),
                             pipeForTrack + "\nexec /usr/bin/dvdauthor \"$@\"\n"));
+        break;
+    case PipeAt::TrackOnceTheDiscIsAuthored:
+        QVERIFY(writeScript(QDir(standInDir()).filePath(u"dvdauthor"_s),
+                            "/usr/bin/dvdauthor \"$@\" || exit $?\n" + pipeForTrack + "\n"));
         break;
     case PipeAt::IsoInTheWorkFolder:
         QVERIFY(writeScript(QDir(standInDir()).filePath(u"genisoimage"_s), "mkfifo disc.iso\n"));

@@ -492,8 +492,8 @@ void TstDiscDialog::stepsInOrderAndTheLineNeverStill()
         if (!named.isEmpty() && (steps.isEmpty() || steps.last() != named))
             steps.append(named);
     }
-    QCOMPARE(steps, QStringList({u"映像を作っています"_s, u"音声を書き込んでいます"_s, u"DVDを構成しています"_s,
-                                 u"検証しています"_s, u"ISOイメージを作っています"_s, u"検証しています"_s}));
+    QCOMPARE(steps, QStringList({u"映像を作っています"_s, u"DVDを構成しています"_s, u"検証しています"_s,
+                                 u"ISOイメージを作っています"_s, u"検証しています"_s}));
 }
 
 void TstDiscDialog::burnsTheImage_data()
