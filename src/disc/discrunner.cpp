@@ -122,12 +122,13 @@ TitleFed feedTitle(const DiscPlan& plan, const StillPictures& still, const Strea
 
 } // namespace
 
-// Shares of the whole run from the times measured per minute of audio; the picture and the template are
-// told as making the video. The title's stream is written while the authoring program reads it.
+// Shares of the whole run from the times measured per minute of audio; the picture, the template and the
+// menu's pages are told as making the video. The title's stream is written while the authoring program
+// reads it: the step is told as writing the audio until all of it is written, then as authoring.
 const DiscRunner::StepRow DiscRunner::Steps[StepCount] = {
     {0.00, &DiscTexts::StepVideo, [](DiscRunner& r) { r.makePicture(0); }},
     {0.04, &DiscTexts::StepVideo, [](DiscRunner& r) { r.makeTemplate(0); }},
-    {0.15, &DiscTexts::StepAuthor, [](DiscRunner& r) { r.author(); }},
+    {0.15, &DiscTexts::StepAudio, [](DiscRunner& r) { r.author(); }},
     {0.65, &DiscTexts::StepVerify, [](DiscRunner& r) { r.verify(); }},
     {0.82, &DiscTexts::StepImage, [](DiscRunner& r) { r.makeImage(); }},
 };
@@ -492,27 +493,26 @@ void DiscRunner::scheduleStream(int kbits)
             m_result.stillKbits = kbits;
             m_still = std::make_shared<const StillPictures>(std::move(made->stills));
             m_schedule = std::make_shared<const StreamSchedule>(std::move(made->schedule));
-            nextStep();
+            makeMenu();
         });
 }
 
-void DiscRunner::author()
+// The menu's pages are made with the video, beside the title in the work folder, so the project can name them.
+void DiscRunner::makeMenu()
 {
     if (!m_job.menu) {
-        authorProject();
+        nextStep();
         return;
     }
-    // The menu's pages first, beside the title in the work folder, so the project can name them.
     const MenuLayout layout = menuLayout(int(m_plan->tracks.size()), m_plan->system);
     runWork(
-        [layout, menu = *m_job.menu, work = m_work->path()](std::stop_token stop,
-                                                            const std::function<void(double)>& progress) {
-            return buildMenuStreams(layout, menu, work, stop, [&](double fraction) { progress(fraction / 2); });
+        [layout, menu = *m_job.menu, work = m_work->path()](std::stop_token stop, const std::function<void(double)>&) {
+            return buildMenuStreams(layout, menu, work, stop, [](double) {});
         },
-        [this] { authorProject(); });
+        [this] { nextStep(); });
 }
 
-void DiscRunner::authorProject()
+void DiscRunner::author()
 {
     QFile project(workPath(DiscTools::Project));
     const QByteArray xml = m_job.menu ? menuAuthorXml(*m_plan, menuLayout(int(m_plan->tracks.size()), m_plan->system),
@@ -551,6 +551,8 @@ void DiscRunner::authorProject()
             return fed->problem;
         },
         [this, fed] {
+            // All the audio is written; the authoring program finishes the disc from what it has read.
+            emit stepStarted(DiscTexts::StepAuthor);
             m_result.streamSeconds = fed->seconds;
             m_readerGone = fed->readerGone;
             m_titleFed = true;

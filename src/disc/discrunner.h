@@ -142,8 +142,8 @@ private:
     void makePicture(qsizetype page);
     void makeTemplate(qsizetype page);
     void scheduleStream(int kbits);
+    void makeMenu();
     void author();
-    void authorProject();
     void titleDone();
     void verify();
     void makeImage();

@@ -31,6 +31,7 @@ inline const QString NameTooLong =
 inline const QString ProgramMissing =
     QStringLiteral(u"%1 が見つかりません。Debianのパッケージ「%2」をインストールしてください。");
 // The step a run is at, shown with its progress.
+inline const QString StepAudio = QStringLiteral(u"音声を書き込んでいます");
 inline const QString StepVideo = QStringLiteral(u"映像を作っています");
 inline const QString StepAuthor = QStringLiteral(u"DVDを構成しています");
 inline const QString StepVerify = QStringLiteral(u"検証しています");

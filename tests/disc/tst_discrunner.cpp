@@ -484,8 +484,8 @@ void TstDiscRunner::takenNamesGetANumber()
     QVERIFY(!QFileInfo::exists(m_dir->filePath(u"DVD-Video"_s)));
     // The label is made from the folder's name, and the steps are told as they begin.
     QCOMPARE(isoVolumeLabel(m_dir->filePath(u"DVD-Video (2).iso"_s)), u"DVD_VIDEO__2_"_s);
-    QCOMPARE(run.steps, QStringList({u"映像を作っています"_s, u"DVDを構成しています"_s, u"検証しています"_s,
-                                     u"ISOイメージを作っています"_s, u"検証しています"_s}));
+    QCOMPARE(run.steps, QStringList({u"映像を作っています"_s, u"音声を書き込んでいます"_s, u"DVDを構成しています"_s,
+                                     u"検証しています"_s, u"ISOイメージを作っています"_s, u"検証しています"_s}));
     QFile file(taken);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), "not mine");
@@ -498,7 +498,8 @@ void TstDiscRunner::takenNamesGetANumber()
     QCOMPARE(run.result.folder, QDir::toNativeSeparators(m_dir->filePath(u"DVD-Video (2) (2)"_s)));
     QVERIFY(run.result.iso.isEmpty());
     QVERIFY(QFileInfo::exists(m_dir->filePath(u"DVD-Video (2) (2)/AUDIO_TS"_s)));
-    QCOMPARE(run.steps, QStringList({u"映像を作っています"_s, u"DVDを構成しています"_s, u"検証しています"_s}));
+    QCOMPARE(run.steps, QStringList({u"映像を作っています"_s, u"音声を書き込んでいます"_s, u"DVDを構成しています"_s,
+                                     u"検証しています"_s}));
 
     // A disc name, where one is given, is the label's source, in the letters a label may hold, and names the
     // image beside the folder; a name taken gets its own number, and the taken file is kept.

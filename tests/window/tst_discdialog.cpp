@@ -462,14 +462,15 @@ void TstDiscDialog::stepsInOrderAndTheLineNeverStill()
     QVERIFY(dialog);
     auto* step = control<QLabel>(dialog, "discStep");
     // The line as it reads right after each step begins (the dialog's own handler runs first), however
-    // short the step: the audio and the checks are Tremvale's own work and cannot be held from outside.
+    // short the step: the checks are Tremvale's own work and cannot be held from outside.
     auto* runner = dialog->findChild<DiscRunner*>();
     QVERIFY(runner);
     QStringList stepNames;
     connect(runner, &DiscRunner::stepStarted, this, [&] { stepNames.append(step->text()); });
 
     QTest::mouseClick(control<QPushButton>(dialog, "makeDisc"), Qt::LeftButton);
-    const QStringList held{u"映像を作っています"_s, u"DVDを構成しています"_s, u"ISOイメージを作っています"_s};
+    // dvdauthor held has not begun to read the title, so the audio waits to be written.
+    const QStringList held{u"映像を作っています"_s, u"音声を書き込んでいます"_s, u"ISOイメージを作っています"_s};
     for (qsizetype k = 0; k < programs.size(); ++k) {
         QTRY_VERIFY_WITH_TIMEOUT(step->text().startsWith(held.at(k)) || !dialog->isRunning(), DiscTimeout);
         QVERIFY2(dialog->isRunning(), qPrintable(control<QLabel>(dialog, "discResult")->text()));
@@ -492,8 +493,8 @@ void TstDiscDialog::stepsInOrderAndTheLineNeverStill()
         if (!named.isEmpty() && (steps.isEmpty() || steps.last() != named))
             steps.append(named);
     }
-    QCOMPARE(steps, QStringList({u"映像を作っています"_s, u"DVDを構成しています"_s, u"検証しています"_s,
-                                 u"ISOイメージを作っています"_s, u"検証しています"_s}));
+    QCOMPARE(steps, QStringList({u"映像を作っています"_s, u"音声を書き込んでいます"_s, u"DVDを構成しています"_s,
+                                 u"検証しています"_s, u"ISOイメージを作っています"_s, u"検証しています"_s}));
 }
 
 void TstDiscDialog::burnsTheImage_data()
