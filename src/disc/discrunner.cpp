@@ -105,17 +105,14 @@ TitleFed feedTitle(const DiscPlan& plan, const StillPictures& still, const Strea
     timer.start();
     TitleFed fed;
     PipeFeed out(stop);
-    if (out.openWhenRead(path)) {
-        fed.problem = writeProgramStream(plan, still, schedule, out, [&](double) { return !stop.stop_requested(); });
-        out.close();
-    } else if (!out.readerGone() && !out.stopped()) {
-        fed.problem = DiscTexts::WriteFailed.arg(native(path));
-    }
+    const bool opened = out.openWhenRead(path);
+    const QString problem =
+        opened ? writeProgramStream(plan, still, schedule, out, [&](double) { return !stop.stop_requested(); })
+               : QString();
+    out.close();
     fed.readerGone = out.readerGone();
-    if (fed.readerGone || out.stopped())
-        fed.problem.clear();
-    else if (out.writeFailed())
-        fed.problem = DiscTexts::WriteFailed.arg(native(path));
+    if (!fed.readerGone && !out.stopped())
+        fed.problem = !opened || out.writeFailed() ? DiscTexts::WriteFailed.arg(native(path)) : problem;
     fed.seconds = double(timer.nsecsElapsed()) / 1e9;
     return fed;
 }
