@@ -1,6 +1,7 @@
 // The disc as independent readers see it: noise tracks of odd lengths in every DVD-Video LPCM form, NTSC and
 // PAL, decoded by ffmpeg, listed by lsdvd and played by mpv from the ISO; every refusal, failing program and
 // stop leaves nothing behind; the self-check catches a changed byte.
+#include "mpvcapture.h"
 #include "noisetracks.h"
 
 #include "disc/discestimate.h"
@@ -81,10 +82,7 @@ QByteArray mpvPlayback(const QString& iso, const QString& capture, int bits, int
 {
     QProcess mpv;
     mpv.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    mpv.start(u"mpv"_s,
-              {u"--no-config"_s, u"--really-quiet"_s, u"--vo=null"_s, u"--ao=pcm"_s, u"--ao-pcm-file="_s + capture,
-               u"--ao-pcm-waveheader=no"_s, bits == 16 ? u"--audio-format=s16"_s : u"--audio-format=s32"_s,
-               u"--audio-channels=%1"_s.arg(channels), u"--dvd-device="_s + iso, u"dvd://"_s});
+    mpv.start(u"mpv"_s, mpvPcmArguments(iso, capture, bits, channels) << u"dvd://"_s);
     if (!mpv.waitForStarted())
         return {};
     const qint64 enough = frames * channels * (bits == 16 ? 2 : 4) * 3 / 2;

@@ -3,6 +3,7 @@
 // shorter than a GOP and one that starts in the last sample of a frame. dvdauthor must not warn, lsdvd
 // must list the planned chapter frames, ffmpeg must decode the video silently and the audio bit-exact,
 // mpv must play the title bit-exact and start each chapter on its track's first sample.
+#include "mpvcapture.h"
 #include "noisetracks.h"
 
 #include "disc/discreader.h"
@@ -74,15 +75,7 @@ QByteArray mpvCapture(const QString& disc, const QString& start, const QString& 
     QFile::remove(capture);
     QProcess mpv;
     mpv.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    QStringList args{u"--no-config"_s,
-                     u"--really-quiet"_s,
-                     u"--vo=null"_s,
-                     u"--ao=pcm"_s,
-                     u"--ao-pcm-file="_s + capture,
-                     u"--ao-pcm-waveheader=no"_s,
-                     bits == 16 ? u"--audio-format=s16"_s : u"--audio-format=s32"_s,
-                     u"--audio-channels=%1"_s.arg(channels),
-                     u"--dvd-device="_s + disc};
+    QStringList args = mpvPcmArguments(disc, capture, bits, channels);
     // A chapter is entered as a player enters it, at the first pack of the VOBU that holds the time: mpv's
     // precise seek would instead cut at its own idea of the chapter's time, whole video frames that lie
     // before a track starting inside a frame.

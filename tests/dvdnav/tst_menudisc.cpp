@@ -5,6 +5,7 @@
 // play at once) are made once and shared by the rows. The title VOB is the same byte for byte as on the
 // disc without a menu; mpv, which knows no menus, plays the whole title; and the self-check finds a
 // button whose jump was changed.
+#include "mpvcapture.h"
 #include "noisetracks.h"
 
 #include "disc/discreader.h"
@@ -308,9 +309,7 @@ void TstMenuDisc::mpvPlaysTheTitle()
     QVERIFY2(made.result.outcome == DiscResult::Outcome::Made, qPrintable(made.result.text));
     const QString capture = m_dir->filePath(u"mpv.raw"_s);
     QProcess mpv;
-    mpv.start(u"mpv"_s, {u"--no-config"_s, u"--really-quiet"_s, u"--vo=null"_s, u"--ao=pcm"_s,
-                         u"--ao-pcm-file="_s + capture, u"--ao-pcm-waveheader=no"_s, u"--audio-format=s16"_s,
-                         u"--audio-channels=2"_s, u"--dvd-device="_s + made.result.folder, u"dvd://"_s});
+    mpv.start(u"mpv"_s, mpvPcmArguments(made.result.folder, capture, 16, 2) << u"dvd://"_s);
     QVERIFY(mpv.waitForStarted());
     const qint64 programme = made.plan.sourceFrames * 4;
     QDeadlineTimer deadline(RunTimeout);

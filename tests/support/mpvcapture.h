@@ -1,0 +1,10 @@
+// How the tests have mpv play a disc to raw samples: one argument list, so every disc test plays the same way.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// mpv's arguments for playing the DVD device (a folder or an image) to a file of raw samples in the
+// machine's byte order, 16 bits or 32 bits a sample, without video and as fast as it can decode: the
+// still video would otherwise hold the audio to real time. Callers append the position and "dvd://".
+QStringList mpvPcmArguments(const QString& device, const QString& capture, int bits, int channels);
