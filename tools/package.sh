@@ -22,7 +22,8 @@ cppflags=$(dpkg-buildflags --get CPPFLAGS)
 cxxflags=$(dpkg-buildflags --get CXXFLAGS)
 ldflags=$(dpkg-buildflags --get LDFLAGS)
 # Progress goes to stderr: the one line on stdout is the package's path.
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DTREMVALE_BUILD_TESTS=OFF \
+# CMake's Release flags would add -O3 after Debian's -O2: only NDEBUG is kept from them.
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE=-DNDEBUG -DTREMVALE_BUILD_TESTS=OFF \
     -DCMAKE_CXX_FLAGS="$cppflags $cxxflags" -DCMAKE_EXE_LINKER_FLAGS="$ldflags" "$@" >/dev/null
 cmake --build "$build" -j"$(nproc)" >&2
 rm -f "$build"/tremvale_*.deb
