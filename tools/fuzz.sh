@@ -5,7 +5,7 @@
 # its program stream and the read-back of its ISO image's tree.
 #
 # Usage: tools/fuzz.sh [--build DIR]          the test command's run: every target replays its corpus, then
-#                                            explores for a short time (20 s), two targets at a time
+#                                            explores for about 20 s, two targets at a time
 #        tools/fuzz.sh --campaign [seconds]  the long campaign: each target for its own time from the table
 #                                            below (or for the seconds given), then what it found that adds
 #                                            coverage is merged into tests/fuzz/corpus/, to be committed
@@ -16,7 +16,7 @@
 # A target's corpus is its seeds, written by the seed programs from the same builders the tests use, plus
 # the inputs committed in tests/fuzz/corpus/<target>/: those a campaign found to add coverage and those
 # that once failed. Prints one line "fuzz <target>: passed" or "fuzz <target>: failed" per target and
-# fails when any failed; a failing input is left in the build folder.
+# fails when any failed; a failing input is left in <build>/fuzzing/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -44,7 +44,10 @@ while [ $# -gt 0 ]; do
     esac
     shift
 done
-short_seconds=20
+# The short run's time for each target of the first lane (three targets) and of the second (four): about
+# 20 s a target, both lanes ending together.
+short_one=23
+short_two=17
 
 tools/install-deps.sh clang-14 libclang-rt-14-dev libgmp-dev pkg-config libsndfile1-dev libsoxr-dev
 
@@ -94,7 +97,8 @@ fuzz() {
     local target=$1 seconds=$2 dir=$3
     shift 3
     if [ "$campaign" -eq 0 ]; then
-        seconds=$short_seconds
+        seconds=$short_two
+        [ "$lane" != one ] || seconds=$short_one
     elif [ -n "$campaign_seconds" ]; then
         seconds=$campaign_seconds
     fi
@@ -116,7 +120,7 @@ fuzz() {
 # about 250,000 inputs a second under the sanitizers, so 40 s are ten million; the arithmetic runs 14,000
 # to 22,000 a second, so ten minutes are about ten million.
 lane_one() {
-    local failed=0
+    local failed=0 lane=one
     # Two operands of 13 bytes and one byte for the operation: longer inputs add nothing. The entropic
     # schedule costs more than the arithmetic here, so the plain one keeps the run fast.
     fuzz fuzz_secondsarithmetic 600 arithmetic -timeout=1 -max_len=27 -entropic=0 || failed=1
@@ -136,7 +140,7 @@ lane_two_share() {
     return "$failed"
 }
 lane_two() {
-    local failed=0
+    local failed=0 lane=two
     fuzz fuzz_wavinspection 40 wav -timeout=1 -max_len=4096 || failed=1
     if [ "$campaign" -eq 1 ]; then
         lane_two_share || failed=1
