@@ -503,8 +503,9 @@ void DiscRunner::makeMenu()
     }
     const MenuLayout layout = menuLayout(int(m_plan->tracks.size()), m_plan->system);
     runWork(
-        [layout, menu = *m_job.menu, work = m_work->path()](std::stop_token stop, const std::function<void(double)>&) {
-            return buildMenuStreams(layout, menu, work, stop, [](double) {});
+        [layout, menu = *m_job.menu, format = m_plan->format,
+         work = m_work->path()](std::stop_token stop, const std::function<void(double)>&) {
+            return buildMenuStreams(layout, menu, format, work, stop, [](double) {});
         },
         [this] { nextStep(); });
 }
