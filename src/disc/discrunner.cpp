@@ -338,7 +338,7 @@ void DiscRunner::runTool(const ToolCall& call, std::function<void(const QString&
                        } else if (exit.code != 0) {
                            // No line says error: the first thing said is the best reason there is.
                            QString said;
-                           for (const QString& line : output.split(u'\n')) {
+                           for (const QString& line : outputLines(output)) {
                                if (!line.trimmed().isEmpty() && !line.contains(u'=')) {
                                    said = line.trimmed();
                                    break;

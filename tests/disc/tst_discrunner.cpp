@@ -664,6 +664,15 @@ void TstDiscRunner::failingProgramLeavesNothing_data()
     QTest::newRow("dvdauthor: an ERR line and exit 1")
         << u"dvdauthor"_s << QByteArray("echo 'INFO: reading'; echo 'ERR:  no space left on device' >&2; exit 1\n")
         << u"dvdauthor がエラーを報告しました: ERR:  no space left on device"_s << false;
+    // Its progress lines end in "\r", and the error it prints after one shares that line: the error is the
+    // reason, not the banner it printed first.
+    QTest::newRow("dvdauthor: a full disk after progress lines ending in \\r, exit 1")
+        << u"dvdauthor"_s
+        << QByteArray("printf 'DVDAuthor::dvdauthor, version 0.7.2.\\nBuild options: gnugetopt\\n\\n' >&2\n"
+                      "cat title.vob > /dev/null\n"
+                      "printf 'STAT: VOBU 1 at 0MB, 1 PGCs\\rSTAT: VOBU 2 at 0MB, 1 PGCs\\r' >&2\n"
+                      "printf 'ERR: Error 28 -- No space left on device\\n' >&2; exit 1\n")
+        << u"dvdauthor がエラーを報告しました: ERR: Error 28 -- No space left on device"_s << false;
     QTest::newRow("dvdauthor: a WARN line, exit 0")
         << u"dvdauthor"_s
         << QByteArray("echo 'WARN: Audio pts for channel 16 moves backwards; please remultiplex input.' >&2\n")
