@@ -109,11 +109,14 @@ TitleFed feedTitle(const DiscPlan& plan, const StillPictures& still, const Strea
     const QString problem =
         opened ? writeProgramStream(plan, still, schedule, out, [&](double) { return !stop.stop_requested(); })
                : QString();
+    fed.seconds = double(timer.nsecsElapsed()) / 1e9;
+    // The title's end lies in the pipe until the reader takes it: a reader that ends before is told apart.
+    if (opened && problem.isEmpty() && !out.writeFailed())
+        out.waitUntilRead();
     out.close();
     fed.readerGone = out.readerGone();
     if (!fed.readerGone && !out.stopped())
         fed.problem = !opened || out.writeFailed() ? DiscTexts::WriteFailed.arg(native(path)) : problem;
-    fed.seconds = double(timer.nsecsElapsed()) / 1e9;
     return fed;
 }
 

@@ -724,6 +724,10 @@ void TstDiscRunner::failingProgramLeavesNothing_data()
     QTest::newRow("dvdauthor reads a pack of the title, then exits 0")
         << u"dvdauthor"_s << QByteArray("head -c 2048 title.vob > /dev/null; exit 0\n")
         << u"dvdauthor がタイトルの映像と音声を最後まで読まずに終了しました。"_s << true;
+    // All the title but a pack fits in the pipe: no write fails, only the bytes left in the pipe tell.
+    QTest::newRow("dvdauthor reads a pack of a title that fits in the pipe, then exits 0")
+        << u"dvdauthor"_s << QByteArray("head -c 2048 title.vob > /dev/null; exit 0\n")
+        << u"dvdauthor がタイトルの映像と音声を最後まで読まずに終了しました。"_s << false;
     QTest::newRow("dvdauthor exits 0 without opening the title")
         << u"dvdauthor"_s << QByteArray("exit 0\n")
         << u"dvdauthor がタイトルの映像と音声を最後まで読まずに終了しました。"_s << false;

@@ -396,6 +396,10 @@ void TstMenuDisc::brokenMenuLeavesNothing_data()
     QTest::newRow("no page drawn") << u"pages"_s << u"メニューの画面が描かれていません。"_s;
     QTest::newRow("a highlight that is no image: spumux refuses it") << u"highlight"_s << u"spumux"_s;
     QTest::newRow("a page that is no image: ffmpeg refuses it") << u"picture"_s << u"ffmpeg"_s;
+    // The read-back names the file the disc lacks, not the hidden folder the run works in.
+    QTest::newRow("dvdauthor reads the title, writes nothing and exits 0")
+        << u"author"_s
+        << u"作成したディスクの検証で不一致が見つかりました: VIDEO_TS.IFO を読めません(No such file or directory)。"_s;
 }
 
 // A menu that cannot be made fails the run with the reason in Japanese, and leaves nothing behind.
@@ -418,10 +422,23 @@ void TstMenuDisc::brokenMenuLeavesNothing()
         job.menu->pages.clear();
     else if (fault == u"highlight")
         job.menu->pages[0].highlight = "not a picture";
-    else
+    else if (fault == u"picture")
         job.menu->pages[0].picture = "not a picture";
+    const QByteArray path = qgetenv("PATH");
+    if (fault == u"author") {
+        // A stand-in for the authoring program, outside the folder that must be left as it was.
+        const QString bin = m_dir->filePath(u"bin "_s + fault);
+        QVERIFY(QDir().mkpath(bin));
+        QFile script(QDir(bin).filePath(u"dvdauthor"_s));
+        QVERIFY(script.open(QIODevice::WriteOnly));
+        script.write("#!/bin/sh\ncat title.vob > /dev/null; exit 0\n");
+        script.close();
+        QVERIFY(script.setPermissions(QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+        qputenv("PATH", QFile::encodeName(bin) + ':' + path);
+    }
     const QStringList before = listTree(parent);
     const DiscResult result = runDisc(job);
+    qputenv("PATH", path);
     QCOMPARE(result.outcome, DiscResult::Outcome::Failed);
     QVERIFY2(result.text.contains(says), qPrintable(result.text));
     QCOMPARE(listTree(parent), before);
