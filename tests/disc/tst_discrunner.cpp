@@ -94,15 +94,7 @@ QByteArray mpvPlayback(const QString& iso, const QString& capture, int bits, int
     QFile file(capture);
     if (!file.open(QIODevice::ReadOnly))
         return {};
-    const QByteArray raw = file.readAll();
-    if (bits == 16)
-        return raw;
-    // 24-bit samples arrive in the upper three bytes of 32.
-    QByteArray samples;
-    samples.reserve(raw.size() / 4 * 3);
-    for (qsizetype k = 0; k + 3 < raw.size(); k += 4)
-        samples.append(raw.constData() + k + 1, 3);
-    return samples;
+    return mpvSamples(file.readAll(), bits);
 }
 
 struct RunOutcome

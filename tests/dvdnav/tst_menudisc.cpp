@@ -345,16 +345,8 @@ void TstMenuDisc::mpvPlaysTheTitle()
     QVERIFY2(!said.contains("has changed"), said.constData());
     QFile file(capture);
     QVERIFY(file.open(QIODevice::ReadOnly));
-    const QByteArray raw = file.readAll();
-    // The disc holds big-endian samples, 24-bit ones in pairs; mpv hands them out in the machine's order,
-    // 24-bit ones in the upper three bytes of 32. Compared in WAV order.
-    QByteArray played;
-    if (format.bits == 16) {
-        played = raw;
-    } else {
-        for (qsizetype k = 0; k + 3 < raw.size(); k += 4)
-            played.append(raw.constData() + k + 1, 3);
-    }
+    // In WAV byte order, as the sources are.
+    const QByteArray played = mpvSamples(file.readAll(), format.bits);
     QVERIFY2(played.size() >= made.samples.size(),
              qPrintable(u"%1 of %2 bytes"_s.arg(played.size()).arg(made.samples.size())));
     QVERIFY(played.startsWith(made.samples));
