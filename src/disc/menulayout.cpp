@@ -71,7 +71,8 @@ int MenuPage::buttonOf(MenuButton::Kind kind) const
 
 qint64 menuSilenceFrames(qint32 rate)
 {
-    return qint64(rate) / 1000 * MenuFacts::SilenceFramesPerKhz;
+    // Whole frames at every LPCM rate (48 and 96 kHz).
+    return qint64(rate) * MenuFacts::SilenceMs / 1000;
 }
 
 qint64 estimatedMenuBytes(int tracks, VideoSystem system, const DiscFormat& format)

@@ -71,8 +71,8 @@ inline constexpr int NtscRows = 10;
 inline constexpr int PalRows = 12;
 // The highlight's bar under a row, in lines.
 inline constexpr int BarLines = 4;
-// The silence under a page lasts 0.6 s, exactly one GOP of either system: this many frames a kilohertz.
-inline constexpr qint64 SilenceFramesPerKhz = 600;
+// The silence under a page lasts 0.6 s, exactly one GOP of either system.
+inline constexpr qint64 SilenceMs = 600;
 } // namespace MenuFacts
 
 int menuRowsPerPage(VideoSystem system);

@@ -138,8 +138,10 @@ bool PipeFeed::waitUntilRead()
         // the reader is still at work, and the writer looks again a moment later, as for room.
         pollfd both[2] = {{m_fd, 0, 0}, {m_wake, POLLIN, 0}};
         const int ready = ::poll(both, 2, FullPipeWaitMs);
-        if (ready < 0 && errno != EINTR)
+        if (ready < 0 && errno != EINTR) {
+            m_writeFailed = true;
             return false;
+        }
         if ((both[0].revents & POLLERR) != 0) {
             // The reader may have taken the last bytes just before it closed its end.
             if (unread(&bytes) && bytes == 0)

@@ -25,9 +25,9 @@ public:
     // pipe cannot be opened, or when it was removed before a reader came: a reader that ended without
     // opening it has its pipe removed, and the writer then finds the reader gone.
     bool openWhenRead(const QString& path);
-    // Waits until the reader has taken every byte written so far. False on a stop, or when the reader closed
-    // its end first (readerGone() then): a reader that leaves less than the pipe holds unread makes no write
-    // fail, so only the bytes still in the pipe tell.
+    // Waits until the reader has taken every byte written so far. False on a stop, on a failure (writeFailed()
+    // then), or when the reader closed its end first (readerGone() then): a reader that leaves less than the
+    // pipe holds unread makes no write fail, so only the bytes still in the pipe tell.
     bool waitUntilRead();
     // The reader closed its end before it had taken everything: what it did instead is its own to say.
     bool readerGone() const { return m_readerGone; }
