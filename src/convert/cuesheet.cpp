@@ -47,6 +47,13 @@ struct Track
                 return &index;
         return nullptr;
     }
+    // Where the track begins as the end of the track before: its INDEX 01, else, for a track that is
+    // not audio, its first index; none for a data track without any.
+    const Index* start() const
+    {
+        const Index* one = index01();
+        return one || audio || indexes.isEmpty() ? one : &indexes.first();
+    }
 };
 
 bool isBlank(QChar c)
@@ -188,7 +195,7 @@ CueSheet entriesOf(const QList<Track>& tracks, const QStringList& files, const Q
 {
     CueSheet sheet;
     for (const Track& track : tracks)
-        if (!track.index01())
+        if (track.audio && !track.index01())
             return refused(CueTexts::NoIndex01.arg(trackNumberText(track.number)));
     if (std::none_of(tracks.cbegin(), tracks.cend(), [](const Track& t) { return t.audio; }))
         return refused(CueTexts::NoAudioTrack);
@@ -216,22 +223,29 @@ CueSheet entriesOf(const QList<Track>& tracks, const QStringList& files, const Q
         }
     }
 
-    // Where each track ends: the INDEX 01 of the next track in the same file, whichever files the
+    // Where each track ends: the start of the next track in the same file, whichever files the
     // tracks between are in.
     QList<qint64> nextStart(tracks.size(), -1);
-    QHash<int, qint64> followingStart;
+    QList<bool> nextIsData(tracks.size(), false);
+    QHash<int, std::pair<qint64, bool>> followingStart; // the position, and whether a data track starts there
     for (qsizetype t = tracks.size() - 1; t >= 0; --t) {
-        const Index& start = *tracks.at(t).index01();
-        nextStart[t] = followingStart.value(start.file, -1);
-        followingStart.insert(start.file, start.position);
+        const Index* start = tracks.at(t).start();
+        if (!start)
+            continue;
+        const auto following = followingStart.value(start->file, {-1, false});
+        nextStart[t] = following.first;
+        nextIsData[t] = following.second;
+        followingStart.insert(start->file, {start->position, !tracks.at(t).audio});
     }
 
-    const Index& first = *tracks.first().index01();
-    sheet.leftOutCd = first.position;
+    const Index* first = tracks.first().start();
+    sheet.leftOutCd = first ? first->position : 0;
     for (qsizetype t = 0; t < tracks.size(); ++t) {
         const Track& track = tracks.at(t);
-        if (!track.audio)
+        if (!track.audio) {
+            sheet.dataTracks.append(track.number);
             continue;
+        }
         const Index& start = *track.index01();
         CueEntry entry;
         entry.track = track.number;
@@ -243,6 +257,7 @@ CueSheet entriesOf(const QList<Track>& tracks, const QStringList& files, const Q
         if (t > 0 && firstTrackInFile.value(start.file) == t)
             entry.startCd = 0;
         entry.endCd = nextStart.at(t);
+        entry.endsAtData = nextIsData.at(t);
 
         const QString base = lastComponent(entry.fileName);
         if (base.isEmpty() || base == u"."_s || base == u".."_s)
@@ -294,9 +309,16 @@ QString CueEntry::outputBaseName() const
 
 QString CueSheet::note() const
 {
-    if (leftOutCd <= 0)
-        return {};
-    return CueTexts::LeftOut.arg(QString::number(double(leftOutCd) / double(CdFramesPerSecond), 'f', 2));
+    QStringList notes;
+    if (leftOutCd > 0)
+        notes.append(CueTexts::LeftOut.arg(QString::number(double(leftOutCd) / double(CdFramesPerSecond), 'f', 2)));
+    if (!dataTracks.isEmpty()) {
+        QStringList numbers;
+        for (const int track : dataTracks)
+            numbers.append(QString::number(track));
+        notes.append(CueTexts::DataTracksLeftOut.arg(numbers.join(u'、')));
+    }
+    return notes.join(u' ');
 }
 
 CueSheet parseCueSheet(const QByteArray& bytes, const QString& folder)
@@ -314,6 +336,10 @@ CueSheet parseCueSheet(const QByteArray& bytes, const QString& folder)
     QList<Track> tracks;
     QString album;
     QString performer;
+    // A track before any FILE line is a fault of its line, unless the sheet names no file at all.
+    const bool namesAFile = std::any_of(lines.cbegin(), lines.cend(), [](const QString& line) {
+        return splitWord(line.trimmed()).first.compare(u"FILE"_s, Qt::CaseInsensitive) == 0;
+    });
     for (qsizetype n = 0; n < lines.size(); ++n) {
         const QString& line = lines.at(n);
         const int lineNumber = int(std::min<qsizetype>(n + 1, 0x7FFFFFFF));
@@ -334,6 +360,8 @@ CueSheet parseCueSheet(const QByteArray& bytes, const QString& folder)
         } else if (keyword == u"TRACK"_s) {
             const QStringList fields = words(rest);
             const auto trackNumber = fields.size() == 2 ? number(fields.at(0), 99) : std::nullopt;
+            if (current < 0 && !namesAFile)
+                return refused(CueTexts::NoFile);
             if (current < 0 || !trackNumber || *trackNumber < 1)
                 return refused(badLine(lineNumber, line));
             Track track;
@@ -456,7 +484,11 @@ void resolveCueSheet(CueSheet& sheet, const FormatProbe& probe)
             entry.refusal = CueTexts::UnreadableFile.arg(entry.fileName);
             continue;
         }
-        const SampleSpan span = sampleSpan(entry.startCd, entry.endCd, known->format.rate, known->format.frames);
+        // A data track after the audio's end: the audio runs to the end of its file.
+        const qint64 frames = known->format.frames;
+        const bool dataPastEnd = entry.endsAtData && frames != SourceFormat::UnknownFrames &&
+                                 cdFramesToSamples(entry.endCd, known->format.rate) > frames;
+        const SampleSpan span = sampleSpan(entry.startCd, dataPastEnd ? -1 : entry.endCd, known->format.rate, frames);
         entry.startFrame = span.startFrame;
         entry.frameCount = span.frameCount;
         entry.refusal = span.refusal;

@@ -27,6 +27,9 @@ struct CueEntry
     // thus stays at the end of the track before, as players play it.
     qint64 startCd = 0;
     qint64 endCd = -1;
+    // endCd is where a data track begins: a rip of the audio alone may end before it, and the track then
+    // runs to the end of its file.
+    bool endsAtData = false;
     // The same span in the file's sample frames, once resolved against the file. A file that does not
     // know its length (a FLAC written to a pipe) cannot be checked: the track that runs to its end
     // gets frameCount -1 (ConvertJob::AllFrames), and an index past its end shows only as the
@@ -50,6 +53,8 @@ struct CueSheet
     QList<CueEntry> entries;
     // Audio of the first file before track 1's INDEX 01 (hidden track or pregap): in no entry.
     qint64 leftOutCd = 0;
+    // The numbers of the tracks that are not audio (an Enhanced CD's data track): in no entry.
+    QList<int> dataTracks;
     // The TITLE and PERFORMER written before the first TRACK: the album's; empty when none is given.
     QString album;
     QString performer;
@@ -62,7 +67,8 @@ struct CueSheet
 bool isCueSheetPath(const QString& path);
 
 // Parses a sheet's bytes (UTF-8 with or without a byte order mark, or Shift_JIS; CR LF, LF or CR).
-// Only TRACK nn AUDIO become entries; other tracks still end the track before them. A FILE is
+// Only TRACK nn AUDIO become entries; other tracks still end the track before them, at their INDEX 01
+// or, without one (an Enhanced CD's data track often has only INDEX 00), at their first index. A FILE is
 // looked for in folder under its last path component alone, so a sheet can name nothing outside its
 // folder, and stale absolute paths written on another machine still find the image beside the sheet.
 // The files are not opened: the entries' sample frames are left for resolveCueSheet.

@@ -13,6 +13,7 @@ inline const QString NoAudioTrack = QStringLiteral(u"キューシートにオー
 // Line number and the line itself (shortened).
 inline const QString BadLine = QStringLiteral(u"キューシートの%1行目を読み込めません: %2");
 inline const QString NoIndex01 = QStringLiteral(u"キューシートのトラック%1にINDEX 01がありません。");
+inline const QString NoFile = QStringLiteral(u"キューシートに音声ファイルを指定するFILE行がありません。");
 
 // Why one track is refused.
 inline const QString MissingFile = QStringLiteral(u"ファイル %1 が見つかりません。");
@@ -23,4 +24,6 @@ inline const QString IndexPastEnd = QStringLiteral(u"INDEXの位置 %1 がファ
 
 // Said once for a sheet whose first track starts after the beginning of its file: seconds, two decimals.
 inline const QString LeftOut = QStringLiteral(u"トラック1のINDEX 01より前の音声(%1秒)は変換しません。");
+// Said once for a sheet with data tracks (an Enhanced CD's last track): their numbers, "13" or "1、13".
+inline const QString DataTracksLeftOut = QStringLiteral(u"データトラック(トラック%1)は変換しません。");
 } // namespace CueTexts

@@ -1,6 +1,8 @@
 // File names from titles: replacing what a file name cannot hold and cutting to the byte limit.
 #include "trackname.h"
 
+#include "intake/onelinetext.h"
+
 #include <QRegularExpression>
 #include <QTextBoundaryFinder>
 
@@ -67,17 +69,11 @@ QString trackNumberText(int track)
 
 QString safeFileName(const QString& text, qsizetype maxBytes)
 {
-    QString name;
-    name.reserve(text.size());
-    for (QChar c : text) {
+    QString name = oneLineText(text);
+    for (QChar& c : name) {
         const std::size_t forbidden = Forbidden.find(c.unicode());
         if (forbidden != std::u16string_view::npos)
-            name.append(QChar(FullWidth[forbidden]));
-        else if (c.category() == QChar::Other_Control || c.category() == QChar::Separator_Line ||
-                 c.category() == QChar::Separator_Paragraph)
-            name.append(u' ');
-        else
-            name.append(c);
+            c = QChar(FullWidth[forbidden]);
     }
     name = trimBlanksAndDots(name);
     if (isReservedOnWindows(name)) {

@@ -35,7 +35,7 @@ QString reason(const QString& output)
 {
     static const QRegularExpression problem(QStringLiteral(": (FAILURE|SORRY|FATAL) : (.*)$"));
     QString first;
-    for (const QString& line : output.split(u'\n')) {
+    for (const QString& line : outputLines(output)) {
         const QRegularExpressionMatch match = problem.match(line.trimmed());
         if (match.hasMatch())
             return match.captured(2);
@@ -185,7 +185,13 @@ void DiscBurner::write()
                 QStringLiteral("dev=") + m_drive, QStringLiteral("-dao"), m_iso},
                [this](int exitCode, const QString& output) {
                    if (exitCode != 0) {
-                       finish(BurnResult::Outcome::Failed, DiscTexts::BurnWriteFailed.arg(reason(output)));
+                       // Killed, it says nothing of why: the crash is the reason, as is the exit code of one
+                       // that ended without a word.
+                       const QString said = reason(output);
+                       const QString why = exitCode < 0     ? DiscTexts::ToolCrashed.arg(Xorriso.program)
+                                           : said.isEmpty() ? DiscTexts::ToolExitCode.arg(Xorriso.program).arg(exitCode)
+                                                            : said;
+                       finish(BurnResult::Outcome::Failed, DiscTexts::BurnWriteFailed.arg(why));
                        return;
                    }
                    readBack();

@@ -29,7 +29,7 @@ std::optional<DiscEstimate> estimateDisc(const QList<DiscTrack>& sources, VideoS
     DiscEstimate estimate;
     estimate.bytes = estimatedDiscBytes(plan.lpcmBytes(), plan.videoFrames, plan.system);
     if (withMenu)
-        estimate.bytes += estimatedMenuBytes(int(tracks.size()), system);
+        estimate.bytes += estimatedMenuBytes(int(tracks.size()), system, format);
     estimate.fits = estimate.bytes <= DvdDisc::SingleLayerBytes ? DiscEstimate::Fits::SingleLayer
                     : estimate.bytes <= DvdDisc::DualLayerBytes ? DiscEstimate::Fits::DualLayer
                                                                 : DiscEstimate::Fits::Neither;

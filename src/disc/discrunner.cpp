@@ -109,11 +109,14 @@ TitleFed feedTitle(const DiscPlan& plan, const StillPictures& still, const Strea
     const QString problem =
         opened ? writeProgramStream(plan, still, schedule, out, [&](double) { return !stop.stop_requested(); })
                : QString();
+    fed.seconds = double(timer.nsecsElapsed()) / 1e9;
+    // The title's end lies in the pipe until the reader takes it: a reader that ends before is told apart.
+    if (opened && problem.isEmpty() && !out.writeFailed())
+        out.waitUntilRead();
     out.close();
     fed.readerGone = out.readerGone();
     if (!fed.readerGone && !out.stopped())
         fed.problem = !opened || out.writeFailed() ? DiscTexts::WriteFailed.arg(native(path)) : problem;
-    fed.seconds = double(timer.nsecsElapsed()) / 1e9;
     return fed;
 }
 
@@ -338,7 +341,7 @@ void DiscRunner::runTool(const ToolCall& call, std::function<void(const QString&
                        } else if (exit.code != 0) {
                            // No line says error: the first thing said is the best reason there is.
                            QString said;
-                           for (const QString& line : output.split(u'\n')) {
+                           for (const QString& line : outputLines(output)) {
                                if (!line.trimmed().isEmpty() && !line.contains(u'=')) {
                                    said = line.trimmed();
                                    break;
@@ -503,8 +506,9 @@ void DiscRunner::makeMenu()
     }
     const MenuLayout layout = menuLayout(int(m_plan->tracks.size()), m_plan->system);
     runWork(
-        [layout, menu = *m_job.menu, work = m_work->path()](std::stop_token stop, const std::function<void(double)>&) {
-            return buildMenuStreams(layout, menu, work, stop, [](double) {});
+        [layout, menu = *m_job.menu, format = m_plan->format,
+         work = m_work->path()](std::stop_token stop, const std::function<void(double)>&) {
+            return buildMenuStreams(layout, menu, format, work, stop, [](double) {});
         },
         [this] { nextStep(); });
 }

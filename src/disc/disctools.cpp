@@ -281,6 +281,12 @@ QString discFileStem(const QString& discName)
     return stem.trimmed();
 }
 
+QStringList outputLines(const QString& output)
+{
+    static const QRegularExpression lineEnd(QStringLiteral("[\r\n]"));
+    return output.split(lineEnd);
+}
+
 QString toolProblem(const QString& output, bool warningsFail)
 {
     // mplex: "**ERROR: [mplex] ..." / "**WARN: [mplex] ..."; dvdauthor: "ERR:  ..." / "WARN: ...".
@@ -289,7 +295,7 @@ QString toolProblem(const QString& output, bool warningsFail)
     static const QRegularExpression warning(QStringLiteral("^\\W*(WARN|WARNING)\\b"),
                                             QRegularExpression::CaseInsensitiveOption);
     QString firstWarning;
-    for (const QString& raw : output.split(u'\n')) {
+    for (const QString& raw : outputLines(output)) {
         const QString line = raw.trimmed();
         if (error.match(line).hasMatch())
             return line;

@@ -89,6 +89,10 @@ QString volumeLabel(const QString& folderName);
 // room for " (n).iso" in a file name. Empty when the name holds nothing to keep.
 QString discFileStem(const QString& discName);
 
+// A program's messages line by line, split at "\n" and at "\r": progress lines end in "\r", and a message
+// printed after one is a line of its own.
+QStringList outputLines(const QString& output);
+
 // What a program's messages say went wrong: the first error line, or a warning line where warn is
 // set (with correct input the multiplexer and the authoring program print none); empty when none.
 QString toolProblem(const QString& output, bool warningsFail);

@@ -109,7 +109,7 @@ QString verifyDisc(const DiscPlan& plan, const QString& videoTs, const std::func
         videoTs,
         [&](const QString& vob, QByteArrayView pack) {
             const QString malformed = lpcmPayloads(pack, sink);
-            return malformed.isEmpty() ? mismatch : DiscTexts::VobUnreadable.arg(vob, malformed);
+            return malformed.isEmpty() ? mismatch : DiscTexts::FileUnreadable.arg(vob, malformed);
         },
         [&](qint64) {
             return !progress || progress(double(compared) / double(std::max<qint64>(1, plan.lpcmBytes())));
@@ -133,14 +133,14 @@ QString readTitlePacks(const QString& videoTs, const std::function<QString(const
         if (!file.exists())
             break;
         if (!file.open(QIODevice::ReadOnly))
-            return DiscTexts::VobUnreadable.arg(name, file.errorString());
+            return DiscTexts::FileUnreadable.arg(name, file.errorString());
         // Players read a VOB file only up to the size at which the authoring program starts the next one.
         if (file.size() % DvdDisc::SectorBytes != 0 || file.size() > DvdDisc::VobSplitSectors * DvdDisc::SectorBytes)
-            return DiscTexts::VobUnreadable.arg(name, QStringLiteral(u"not whole packs of a VOB file's size"));
+            return DiscTexts::FileUnreadable.arg(name, QStringLiteral(u"not whole packs of a VOB file's size"));
         while (!file.atEnd()) {
             const QByteArray block = file.read(PacksPerRead * DvdDisc::SectorBytes);
             if (block.isEmpty() || block.size() % DvdDisc::SectorBytes != 0)
-                return DiscTexts::VobUnreadable.arg(name, file.errorString());
+                return DiscTexts::FileUnreadable.arg(name, file.errorString());
             for (qsizetype at = 0; at < block.size(); at += DvdDisc::SectorBytes) {
                 const QString fault = pack(name, QByteArrayView(block).sliced(at, DvdDisc::SectorBytes));
                 if (!fault.isEmpty())

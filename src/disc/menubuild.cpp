@@ -93,13 +93,13 @@ bool hasSubpicture(const QByteArray& stream)
 
 } // namespace
 
-DiscPlan menuPagePlan(VideoSystem system, const QString& silencePath)
+DiscPlan menuPagePlan(VideoSystem system, const DiscFormat& format, const QString& silencePath)
 {
     PlannedTrack silence;
     silence.path = silencePath;
     silence.name = MenuTools::Silence;
-    silence.frames = MenuTools::SilenceFrames;
-    return makePlan(DiscFormat{16, 48000, 2}, {silence}, system);
+    silence.frames = menuSilenceFrames(format.rate);
+    return makePlan(format, {silence}, system);
 }
 
 QStringList menuEncodeArguments(VideoSystem system, const QString& frame, const QString& video)
@@ -111,16 +111,16 @@ QStringList menuEncodeArguments(VideoSystem system, const QString& frame, const 
     return arguments;
 }
 
-QString buildMenuStreams(const MenuLayout& layout, const DiscMenu& menu, const QString& workDir, std::stop_token stop,
-                         const std::function<void(double)>& progress)
+QString buildMenuStreams(const MenuLayout& layout, const DiscMenu& menu, const DiscFormat& format,
+                         const QString& workDir, std::stop_token stop, const std::function<void(double)>& progress)
 {
     const QDir work(workDir);
     if (menu.pages.size() != layout.pages.size())
         return DiscTexts::MenuPagesMissing;
     const QString silencePath = work.filePath(MenuTools::Silence);
-    if (!writeNewFile(silencePath, QByteArray(MenuTools::SilenceFrames * 4, '\0')))
+    const DiscPlan plan = menuPagePlan(layout.system, format, silencePath);
+    if (!writeNewFile(silencePath, QByteArray(plan.sourceFrames * format.frameBytes(), '\0')))
         return DiscTexts::WriteFailed.arg(native(silencePath));
-    const DiscPlan plan = menuPagePlan(layout.system, silencePath);
     const int gop = videoFacts(layout.system).gop;
     const DiscTool spumux{QString::fromLatin1(MenuTools::Spumux), DiscTools::Dvdauthor.package};
 

@@ -35,19 +35,20 @@ inline constexpr int PageKbits = 4000;
 inline constexpr int PageMaxKbits = 8000;
 // Encoded GOPs per page: the template is taken from the last but one.
 inline constexpr int PageGops = 3;
-// The silence under a page: 0.6 s of 16-bit 48 kHz stereo, exactly one GOP of either system.
-inline constexpr qint64 SilenceFrames = 28800;
 inline const QString Silence = QStringLiteral("silence.pcm");
 } // namespace MenuTools
 
-// The plan of one page's stream: the silence as its only track.
-DiscPlan menuPagePlan(VideoSystem system, const QString& silencePath);
+// The plan of one page's stream: the silence as its only track, in the title's own LPCM format. A player
+// that meets another format where the title returns to the menu restarts its decoder there, and one
+// drops the title's last samples and never ends.
+DiscPlan menuPagePlan(VideoSystem system, const DiscFormat& format, const QString& silencePath);
 
 // The ffmpeg arguments that encode a page's frame into PageGops GOPs.
 QStringList menuEncodeArguments(VideoSystem system, const QString& frame, const QString& video);
 
 // Writes every page's stream with its buttons into workDir (menu1_sp.mpg...) and page 1's stream without
-// buttons (menu1.mpg) for the video manager. Returns an empty text, or what failed as the user reads it.
-// Each outside program is checked by its exit and messages and its output read back.
-QString buildMenuStreams(const MenuLayout& layout, const DiscMenu& menu, const QString& workDir, std::stop_token stop,
+// buttons (menu1.mpg) for the video manager, its silence in format, the title's. Returns an empty text, or what failed
+// as the user reads it. Each outside program is checked by its exit and messages and its output read back.
+QString buildMenuStreams(const MenuLayout& layout, const DiscMenu& menu, const DiscFormat& format,
+                         const QString& workDir, std::stop_token stop,
                          const std::function<void(double)>& progress = {});

@@ -69,13 +69,25 @@ int MenuPage::buttonOf(MenuButton::Kind kind) const
     return 0;
 }
 
-qint64 estimatedMenuBytes(int tracks, VideoSystem system)
+qint64 menuSilenceFrames(qint32 rate)
 {
+    // Whole frames at every LPCM rate (48 and 96 kHz).
+    return qint64(rate) * MenuFacts::SilenceMs / 1000;
+}
+
+qint64 estimatedMenuBytes(int tracks, VideoSystem system, const DiscFormat& format)
+{
+    // A page with the silence of 16-bit 48 kHz stereo (measured 173 KB); a format of more bytes a second
+    // adds its silence's bytes beyond that, in packs that carry a little less than 2,000 bytes of LPCM.
     constexpr qint64 PageBytes = 300000;
     constexpr qint64 FilesBytes = 64000;
+    constexpr qint64 LpcmPerPack = 2000;
+    const qint64 cdSilence = menuSilenceFrames(48000) * 4;
+    const qint64 more = std::max<qint64>(0, menuSilenceFrames(format.rate) * format.frameBytes() - cdSilence);
+    const qint64 morePacks = (more + LpcmPerPack - 1) / LpcmPerPack;
     const int rows = menuRowsPerPage(system);
     const qint64 pages = std::max(1, (tracks + rows - 1) / rows);
-    return (pages + 1) * PageBytes + FilesBytes;
+    return (pages + 1) * (PageBytes + morePacks * DvdDisc::SectorBytes) + FilesBytes;
 }
 
 int menuRowsPerPage(VideoSystem system)

@@ -71,13 +71,19 @@ inline constexpr int NtscRows = 10;
 inline constexpr int PalRows = 12;
 // The highlight's bar under a row, in lines.
 inline constexpr int BarLines = 4;
+// The silence under a page lasts 0.6 s, exactly one GOP of either system.
+inline constexpr qint64 SilenceMs = 600;
 } // namespace MenuFacts
 
 int menuRowsPerPage(VideoSystem system);
 
+// The sample frames of the silence under a page, at the title's rate: the menu's audio is in the title's
+// own format, so a player meets no change of format where the title returns to the menu.
+qint64 menuSilenceFrames(qint32 rate);
+
 // The menu's share of the disc: each page and the video manager's copy of the first, at most a GOP of the
-// page's rate each (about 190 KB measured), with their navigation files.
-qint64 estimatedMenuBytes(int tracks, VideoSystem system);
+// page's rate each (about 190 KB measured) and the silence in the title's format, with their navigation files.
+qint64 estimatedMenuBytes(int tracks, VideoSystem system, const DiscFormat& format);
 MenuLayout menuLayout(int tracks, VideoSystem system);
 
 // A rectangle of the square-pixel picture on the 720-pixel-wide DVD picture, top and bottom on even lines

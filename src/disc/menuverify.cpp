@@ -14,11 +14,16 @@ constexpr int RootMenuEntry = 0x83;
 // The IFO files are small; anything larger is not one the authoring program wrote.
 constexpr qint64 IfoBytesMax = 16 << 20;
 
-QByteArray readIfo(const QString& path, QString* problem)
+// The file is named as the disc has it: the work folder it lies in is hidden and no concern of the user's.
+QByteArray readIfo(const QDir& videoTs, const QString& name, QString* problem)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > IfoBytesMax) {
-        *problem = DiscTexts::IfoUnreadable.arg(QDir::toNativeSeparators(path));
+    QFile file(videoTs.filePath(name));
+    if (!file.open(QIODevice::ReadOnly)) {
+        *problem = DiscTexts::FileUnreadable.arg(name, file.errorString());
+        return {};
+    }
+    if (file.size() > IfoBytesMax) {
+        *problem = DiscTexts::FileUnreadable.arg(name, QStringLiteral(u"larger than an IFO file"));
         return {};
     }
     return file.readAll();
@@ -40,7 +45,7 @@ QString verifyMenus(const MenuLayout& layout, MenuStart start, const QString& vi
 {
     const QDir dir(videoTs);
     QString problem;
-    const MenuSummary manager = readMenus(readIfo(dir.filePath(QStringLiteral("VIDEO_TS.IFO")), &problem));
+    const MenuSummary manager = readMenus(readIfo(dir, QStringLiteral("VIDEO_TS.IFO"), &problem));
     if (!problem.isEmpty())
         return problem;
     if (!manager.error.isEmpty())
@@ -58,7 +63,7 @@ QString verifyMenus(const MenuLayout& layout, MenuStart start, const QString& vi
     if (!titleMenu)
         return DiscTexts::MenuMismatch.arg(DiscTexts::MenuTitleKey);
 
-    const MenuSummary titleSet = readMenus(readIfo(dir.filePath(QStringLiteral("VTS_01_0.IFO")), &problem));
+    const MenuSummary titleSet = readMenus(readIfo(dir, QStringLiteral("VTS_01_0.IFO"), &problem));
     if (!problem.isEmpty())
         return problem;
     if (!titleSet.error.isEmpty())

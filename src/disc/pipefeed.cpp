@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/eventfd.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -117,6 +118,40 @@ bool PipeFeed::openWhenRead(const QString& path)
     }
     ::fcntl(m_fd, F_SETPIPE_SZ, PipeBytes); // a smaller pipe only costs more waits
     return QIODevice::open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+}
+
+bool PipeFeed::waitUntilRead()
+{
+    if (m_fd < 0)
+        return false;
+    // What the pipe still holds: while the write end is open, its bytes stay counted after the reader left.
+    const auto unread = [this](int* bytes) { return ::ioctl(m_fd, FIONREAD, bytes) == 0; };
+    for (;;) {
+        int bytes = 0;
+        if (!unread(&bytes)) {
+            m_writeFailed = true;
+            return false;
+        }
+        if (bytes == 0)
+            return true;
+        // The write end of a pipe without a reader polls as an error; a stop wakes the wait too. Otherwise
+        // the reader is still at work, and the writer looks again a moment later, as for room.
+        pollfd both[2] = {{m_fd, 0, 0}, {m_wake, POLLIN, 0}};
+        const int ready = ::poll(both, 2, FullPipeWaitMs);
+        if (ready < 0 && errno != EINTR) {
+            m_writeFailed = true;
+            return false;
+        }
+        if ((both[0].revents & POLLERR) != 0) {
+            // The reader may have taken the last bytes just before it closed its end.
+            if (unread(&bytes) && bytes == 0)
+                return true;
+            m_readerGone = true;
+            return false;
+        }
+        if (both[1].revents != 0)
+            return false;
+    }
 }
 
 void PipeFeed::close()

@@ -25,7 +25,11 @@ public:
     // pipe cannot be opened, or when it was removed before a reader came: a reader that ended without
     // opening it has its pipe removed, and the writer then finds the reader gone.
     bool openWhenRead(const QString& path);
-    // The reader closed its end before everything was written: what it did instead is its own to say.
+    // Waits until the reader has taken every byte written so far. False on a stop, on a failure (writeFailed()
+    // then), or when the reader closed its end first (readerGone() then): a reader that leaves less than the
+    // pipe holds unread makes no write fail, so only the bytes still in the pipe tell.
+    bool waitUntilRead();
+    // The reader closed its end before it had taken everything: what it did instead is its own to say.
     bool readerGone() const { return m_readerGone; }
     bool stopped() const { return m_stop.stop_requested(); }
     // A write failed, for whatever reason.

@@ -68,7 +68,8 @@ inline const QString StillLowered =
 // What the self-check found wrong, after VerifyFailed.
 inline const QString IfoUnreadable = QStringLiteral(u"VTS_01_0.IFO を読めません(%1)。");
 inline const QString IfoMismatch = QStringLiteral(u"VTS_01_0.IFO の%1が計画と違います。");
-inline const QString VobUnreadable = QStringLiteral(u"%1 を読めません(%2)。");
+// A file of the disc by its name, and why it cannot be read.
+inline const QString FileUnreadable = QStringLiteral(u"%1 を読めません(%2)。");
 inline const QString AudioMismatch = QStringLiteral(u"音声データが%1バイト目で元のトラックと違います。");
 inline const QString ClockMismatch =
     QStringLiteral(u"音声データの%1バイト目からのパケットの再生時刻が、データの位置と合いません。");

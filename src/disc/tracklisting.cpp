@@ -3,12 +3,15 @@
 #include "discplan.h"
 #include "timeleft.h"
 
+#include "intake/onelinetext.h"
+
 #include <QRegularExpression>
 
 ListedTrack listedTrack(const QString& name, const std::optional<WavHeader>& header, int number)
 {
     ListedTrack track;
-    track.title = trackTitle(name);
+    // A name may hold anything but "/": the title is drawn on one line.
+    track.title = oneLineText(trackTitle(name));
     static const QRegularExpression leadingNumber(QStringLiteral("^(\\d{1,3})[ _.\\-]+(?=\\S)"));
     const QRegularExpressionMatch match = leadingNumber.match(track.title);
     if (match.hasMatch() && match.captured(1).toInt() == number)

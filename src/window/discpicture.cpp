@@ -1,5 +1,7 @@
 #include "discpicture.h"
 
+#include "intake/onelinetext.h"
+
 #include <QBuffer>
 #include <QFontMetrics>
 #include <QPainter>
@@ -157,7 +159,7 @@ QList<QImage> trackListPages(const TrackListing& listing, const QFont& font, Vid
             painter.setPen(&text == &listing.album ? Qt::white : Qt::lightGray);
             const int height = linePitch(headerFont.pixelSize());
             painter.drawText(QRect(area.left(), top, area.width(), height), Qt::AlignLeft | Qt::AlignVCenter,
-                             QFontMetrics(headerFont).elidedText(text, Qt::ElideMiddle, area.width()));
+                             QFontMetrics(headerFont).elidedText(oneLineText(text), Qt::ElideMiddle, area.width()));
             top += height;
         }
         if (headerLines(listing) > 0) {

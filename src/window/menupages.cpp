@@ -1,5 +1,7 @@
 #include "menupages.h"
 
+#include "intake/onelinetext.h"
+
 #include <QBuffer>
 #include <QFontMetrics>
 #include <QLinearGradient>
@@ -163,8 +165,9 @@ QImage menuPageImage(const MenuLayout& layout, int page, const MenuListing& list
     painter.setPen(Qt::white);
     const QRect titleBox(g.header.left(), g.header.top(), g.header.width() - pagesWidth - ArrowRoom,
                          g.header.height() - g.pitch / 4);
-    painter.drawText(titleBox, Qt::AlignLeft | Qt::AlignVCenter,
-                     QFontMetrics(headerFont).elidedText(listing.discTitle, Qt::ElideMiddle, titleBox.width()));
+    painter.drawText(
+        titleBox, Qt::AlignLeft | Qt::AlignVCenter,
+        QFontMetrics(headerFont).elidedText(oneLineText(listing.discTitle), Qt::ElideMiddle, titleBox.width()));
     painter.setFont(rowFont);
     painter.setPen(Qt::lightGray);
     painter.drawText(QRect(g.header.left(), titleBox.top(), g.header.width(), titleBox.height()),

@@ -132,6 +132,7 @@ private slots:
     void sampleSpan();
     void spansOnImages_data();
     void spansOnImages();
+    void fuzzSeeds();
     void sheetFile();
     void largeSheets();
 };
@@ -190,10 +191,25 @@ void TstCueSheet::parse_data()
                       "FILE \"b.wav\" WAVE\n  TRACK 03 AUDIO\n    INDEX 01 00:00:00\n"
                       "FILE \"a.wav\" WAVE\n  TRACK 04 AUDIO\n    INDEX 01 00:20:00\n")
         << u"01 01 | a.wav | 0-750\n02 02 | a.wav | 750-1500\n03 03 | b.wav | 0-end\n04 04 | a.wav | 1500-end"_s;
-    QTest::newRow("a data track is no entry but ends the audio track before it")
+    QTest::newRow("a data track is no entry but ends the audio track before it, and is named")
         << QByteArray("FILE \"a.wav\" WAVE\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n"
                       "  TRACK 02 MODE1/2352\n    INDEX 01 00:10:00\n")
-        << u"01 01 | a.wav | 0-750"_s;
+        << u"データトラック(トラック2)は変換しません。\n01 01 | a.wav | 0-750"_s;
+    // An Enhanced CD: twelve audio tracks, then the data session's track with only its INDEX 00.
+    QByteArray enhanced = "FILE \"Enhanced.wav\" WAVE\n";
+    QString enhancedParsed = u"データトラック(トラック13)は変換しません。"_s;
+    for (int t = 1; t <= 12; ++t) {
+        enhanced += QStringLiteral("  TRACK %1 AUDIO\n    INDEX 01 %2:00:00\n")
+                        .arg(t, 2, 10, QLatin1Char('0'))
+                        .arg(3 * (t - 1), 2, 10, QLatin1Char('0'))
+                        .toLatin1();
+        enhancedParsed += u"\n%1 %1 | Enhanced.wav | %2-%3"_s.arg(t, 2, 10, QLatin1Char('0'))
+                              .arg(3 * (t - 1) * 60 * 75)
+                              .arg(t == 12 ? u"3060000"_s : QString::number(3 * t * 60 * 75));
+    }
+    enhanced += "  TRACK 13 MODE1/2352\n    INDEX 00 680:00:00\n";
+    QTest::newRow("an Enhanced CD: twelve audio tracks offered, the data track with only INDEX 00 named")
+        << enhanced << enhancedParsed;
     QTest::newRow("names with blanks, quoted and not; lower-case keywords; an unquoted title")
         << QByteArray("FILE \"My Album.wav\" WAVE\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n"
                       "file My Other Album.flac wave\n  track 02 audio\n    title Plain  words\n"
@@ -250,6 +266,12 @@ void TstCueSheet::parse_data()
     QTest::newRow("data tracks only") << QByteArray(
                                              "FILE \"a.bin\" BINARY\n  TRACK 01 MODE1/2352\n    INDEX 01 00:00:00\n")
                                       << u"キューシートにオーディオトラックがありません。"_s;
+    QTest::newRow("no FILE line at all: the sheet names no file")
+        << QByteArray("TITLE \"Album\"\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n")
+        << u"キューシートに音声ファイルを指定するFILE行がありません。"_s;
+    QTest::newRow("a TRACK before the FILE line: a fault of that line")
+        << QByteArray("TRACK 01 AUDIO\nFILE \"a.wav\" WAVE\n    INDEX 01 00:00:00\n")
+        << u"キューシートの1行目を読み込めません: TRACK 01 AUDIO"_s;
     QTest::newRow("a track without INDEX 01")
         << QByteArray("FILE \"a.wav\" WAVE\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n"
                       "  TRACK 02 AUDIO\n    INDEX 00 00:10:00\n")
@@ -535,6 +557,18 @@ void TstCueSheet::spansOnImages_data()
         << QByteArray("FILE \"a.flac\" WAVE\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n"
                       "  TRACK 02 AUDIO\n    INDEX 01 00:00:25\n")
         << u"01 0+14700\n02 14700+end"_s;
+    // The audio of an Enhanced CD ripped alone ends before its data track: the last audio track runs to
+    // the image's end.
+    QTest::newRow("a data track past the image's end: the last audio track to the end")
+        << QStringList{u"a.wav|44100|44100"_s}
+        << QByteArray("FILE \"a.wav\" WAVE\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n"
+                      "  TRACK 02 AUDIO\n    INDEX 01 00:00:25\n  TRACK 03 MODE1/2352\n    INDEX 00 00:02:32\n")
+        << u"01 0+14700\n02 14700+29400"_s;
+    QTest::newRow("a data track at the image's end")
+        << QStringList{u"a.wav|44100|44100"_s}
+        << QByteArray("FILE \"a.wav\" WAVE\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n"
+                      "  TRACK 02 MODE1/2352\n    INDEX 00 00:01:00\n")
+        << u"01 0+44100"_s;
     QTest::newRow("a missing file refuses its tracks alone")
         << QStringList{u"a.wav|44100|44100"_s}
         << QByteArray("FILE \"a.wav\" WAVE\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n"
@@ -590,6 +624,24 @@ void TstCueSheet::spansOnImages()
     if (!expected.contains(u"INDEX"_s) && !expected.contains(u"ファイル"_s) && !pastEnd)
         for (auto end = reached.cbegin(); end != reached.cend(); ++end)
             QCOMPARE(qsizetype(end.value() * 2), qsizetype(readAudio(end.key()).size()));
+}
+
+// The fuzzer's seeds are layouts rippers write, the hostile one included: each is a sheet with tracks, so
+// the fuzzer starts from inside the parser, not from its first refusal.
+void TstCueSheet::fuzzSeeds()
+{
+    const QDir seeds(QStringLiteral(TREMVALE_CUE_SEEDS));
+    const QStringList names = seeds.entryList({u"*.cue"_s}, QDir::Files, QDir::Name);
+    QVERIFY(names.contains(u"enhanced-cd-data.cue"_s));
+    for (const QString& name : names) {
+        const CueSheet sheet = parseCueSheet(readFile(seeds.filePath(name)), Folder);
+        QVERIFY2(sheet.refusal.isEmpty(), qPrintable(name + u": "_s + sheet.refusal));
+        QVERIFY2(!sheet.entries.isEmpty(), qPrintable(name));
+        if (name == u"enhanced-cd-data.cue"_s) {
+            QCOMPARE(sheet.entries.size(), 3);
+            QCOMPARE(sheet.note(), u"データトラック(トラック4)は変換しません。"_s);
+        }
+    }
 }
 
 void TstCueSheet::sheetFile()

@@ -164,6 +164,7 @@ enum class Drive
     NoDrive,
     TooSmall,
     WrongBytes,
+    Killed,
 };
 
 void TstDiscBurner::burn_data()
@@ -183,6 +184,8 @@ void TstDiscBurner::burn_data()
         << u"DVDに書き込めるドライブが見つかりません。ISOイメージ %2 は、ほかの書き込みプログラムで「イメージとして」書き込んでください。"_s;
     QTest::newRow("a medium too small") << Drive::TooSmall << u"Refused"_s
                                         << u"%1 のディスクの空き(約1MB)が、ISOイメージ(約1MB)より小さいです。"_s;
+    QTest::newRow("xorriso killed while it writes")
+        << Drive::Killed << u"Failed"_s << u"書き込みに失敗しました: xorriso が異常終了しました。"_s;
     QTest::newRow("a drive that writes zeros and says it is done")
         << Drive::WrongBytes
         << u"Failed"_s
@@ -226,6 +229,10 @@ void TstDiscBurner::burn()
                 "*) head -c " +
                 QByteArray::number(m_image.size()) + " /dev/zero > '" + QFile::encodeName(dir.filePath(u"writer"_s)) +
                 "';; esac\n");
+        break;
+    case Drive::Killed:
+        standIn("case \"$1\" in -outdev) echo 'Media status : is blank';;\n"
+                "*) echo 'xorriso : UPDATE :    1 of    2 MB written'; kill -9 $$;; esac\n");
         break;
     }
     const QByteArray before = drive == Drive::WrittenFile ? readAll(dir.filePath(u"writer"_s)) : QByteArray();

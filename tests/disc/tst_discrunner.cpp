@@ -94,15 +94,7 @@ QByteArray mpvPlayback(const QString& iso, const QString& capture, int bits, int
     QFile file(capture);
     if (!file.open(QIODevice::ReadOnly))
         return {};
-    const QByteArray raw = file.readAll();
-    if (bits == 16)
-        return raw;
-    // 24-bit samples arrive in the upper three bytes of 32.
-    QByteArray samples;
-    samples.reserve(raw.size() / 4 * 3);
-    for (qsizetype k = 0; k + 3 < raw.size(); k += 4)
-        samples.append(raw.constData() + k + 1, 3);
-    return samples;
+    return mpvSamples(file.readAll(), bits);
 }
 
 struct RunOutcome
@@ -664,6 +656,15 @@ void TstDiscRunner::failingProgramLeavesNothing_data()
     QTest::newRow("dvdauthor: an ERR line and exit 1")
         << u"dvdauthor"_s << QByteArray("echo 'INFO: reading'; echo 'ERR:  no space left on device' >&2; exit 1\n")
         << u"dvdauthor がエラーを報告しました: ERR:  no space left on device"_s << false;
+    // Its progress lines end in "\r", and the error it prints after one shares that line: the error is the
+    // reason, not the banner it printed first.
+    QTest::newRow("dvdauthor: a full disk after progress lines ending in \\r, exit 1")
+        << u"dvdauthor"_s
+        << QByteArray("printf 'DVDAuthor::dvdauthor, version 0.7.2.\\nBuild options: gnugetopt\\n\\n' >&2\n"
+                      "cat title.vob > /dev/null\n"
+                      "printf 'STAT: VOBU 1 at 0MB, 1 PGCs\\rSTAT: VOBU 2 at 0MB, 1 PGCs\\r' >&2\n"
+                      "printf 'ERR: Error 28 -- No space left on device\\n' >&2; exit 1\n")
+        << u"dvdauthor がエラーを報告しました: ERR: Error 28 -- No space left on device"_s << false;
     QTest::newRow("dvdauthor: a WARN line, exit 0")
         << u"dvdauthor"_s
         << QByteArray("echo 'WARN: Audio pts for channel 16 moves backwards; please remultiplex input.' >&2\n")
@@ -715,6 +716,10 @@ void TstDiscRunner::failingProgramLeavesNothing_data()
     QTest::newRow("dvdauthor reads a pack of the title, then exits 0")
         << u"dvdauthor"_s << QByteArray("head -c 2048 title.vob > /dev/null; exit 0\n")
         << u"dvdauthor がタイトルの映像と音声を最後まで読まずに終了しました。"_s << true;
+    // All the title but a pack fits in the pipe: no write fails, only the bytes left in the pipe tell.
+    QTest::newRow("dvdauthor reads a pack of a title that fits in the pipe, then exits 0")
+        << u"dvdauthor"_s << QByteArray("head -c 2048 title.vob > /dev/null; exit 0\n")
+        << u"dvdauthor がタイトルの映像と音声を最後まで読まずに終了しました。"_s << false;
     QTest::newRow("dvdauthor exits 0 without opening the title")
         << u"dvdauthor"_s << QByteArray("exit 0\n")
         << u"dvdauthor がタイトルの映像と音声を最後まで読まずに終了しました。"_s << false;

@@ -93,6 +93,13 @@ void TstDiscTools::toolProblem_data()
     QTest::newRow("mplex's error") << u"**ERROR: [mplex] Illegal LPCM option(s): 44100:2:16\n"_s << false
                                    << u"**ERROR: [mplex] Illegal LPCM option(s): 44100:2:16"_s;
     QTest::newRow("a word containing warn is no warning") << u"INFO: forewarned\n"_s << true << QString();
+    // dvdauthor ends its progress lines in "\r": the error that follows one is a line of its own.
+    QTest::newRow("dvdauthor's error after progress lines ending in \\r")
+        << u"DVDAuthor::dvdauthor, version 0.7.2.\nSTAT: VOBU 16 at 3MB, 1 PGCs\rSTAT: VOBU 32 at 6MB, 1 PGCs\r"
+           u"ERR: Error 28 -- No space left on device\n"_s
+        << true << u"ERR: Error 28 -- No space left on device"_s;
+    QTest::newRow("a warning after a progress line, with no line end at all")
+        << u"STAT: VOBU 16 at 3MB, 1 PGCs\rWARN: Skipping sector"_s << true << u"WARN: Skipping sector"_s;
 }
 
 void TstDiscTools::toolProblem()

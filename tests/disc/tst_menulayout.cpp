@@ -139,9 +139,20 @@ void TstMenuLayout::project()
 void TstMenuLayout::estimate()
 {
     // A page more, a page's bytes more; never less than the video manager's copy and one page.
-    QVERIFY(estimatedMenuBytes(11, VideoSystem::Ntsc) > estimatedMenuBytes(10, VideoSystem::Ntsc));
-    QCOMPARE(estimatedMenuBytes(12, VideoSystem::Pal), estimatedMenuBytes(1, VideoSystem::Pal));
-    QVERIFY(estimatedMenuBytes(0, VideoSystem::Ntsc) >= 2 * 190000);
+    const DiscFormat cd{16, 48000, 2};
+    QVERIFY(estimatedMenuBytes(11, VideoSystem::Ntsc, cd) > estimatedMenuBytes(10, VideoSystem::Ntsc, cd));
+    QCOMPARE(estimatedMenuBytes(12, VideoSystem::Pal, cd), estimatedMenuBytes(1, VideoSystem::Pal, cd));
+    QVERIFY(estimatedMenuBytes(0, VideoSystem::Ntsc, cd) >= 2 * 190000);
+    // The silence is in the title's format: 0.6 s of 24/96 stereo is three times that of 16/48 stereo, in
+    // packs of about 2,000 bytes each, on every page and the video manager's copy (a 24/96 page measured
+    // 397 KB). Mono has less silence than the allowance holds.
+    const qint64 hiRes = estimatedMenuBytes(1, VideoSystem::Ntsc, DiscFormat{24, 96000, 2});
+    QVERIFY(hiRes - estimatedMenuBytes(1, VideoSystem::Ntsc, cd) >= 2 * (345600 - 115200) * 2048 / 2010);
+    QVERIFY(hiRes >= 2 * 397312);
+    QCOMPARE(estimatedMenuBytes(1, VideoSystem::Ntsc, DiscFormat{16, 48000, 1}),
+             estimatedMenuBytes(1, VideoSystem::Ntsc, cd));
+    QCOMPARE(menuSilenceFrames(48000), 28800);
+    QCOMPARE(menuSilenceFrames(96000), 57600);
 }
 
 QTEST_GUILESS_MAIN(TstMenuLayout)

@@ -1,7 +1,7 @@
 // The write end of the named pipe the authoring program reads the title from: every byte in order to a
-// reader, and a reader that never comes, leaves early or stops reading ends the writer instead of hanging it
-// or ending the program with SIGPIPE. Each case holds its reader at a point of its own choosing, so none
-// depends on how fast the threads run.
+// reader, and a reader that never comes, leaves early, leaves bytes in the pipe or stops reading ends the writer
+// instead of hanging it or ending the program with SIGPIPE. Each case holds its reader at a point of its own choosing,
+// so none depends on how fast the threads run.
 #include "disc/pipefeed.h"
 
 #include <QByteArray>
@@ -45,6 +45,8 @@ private slots:
     void init();
     void readerGetsEveryByte();
     void readerLeavingEarlyEndsTheWriter();
+    void readerLeavingBytesInThePipe_data();
+    void readerLeavingBytesInThePipe();
     void pipeRemovedBeforeAReaderCame();
     void stopWhileWaiting_data();
     void stopWhileWaiting();
@@ -109,6 +111,51 @@ void TstPipeFeed::readerLeavingEarlyEndsTheWriter()
     QCOMPARE(feed.write(bytes), qint64(-1));
     QVERIFY(feed.readerGone());
     QVERIFY(feed.writeFailed());
+    QVERIFY(!feed.stopped());
+    QVERIFY(!sigpipePending());
+}
+
+// A reader that ends with bytes still in the pipe makes no write fail when they fit in it: the writer
+// asks the pipe once everything is written, and finds the reader gone however little it left.
+void TstPipeFeed::readerLeavingBytesInThePipe_data()
+{
+    QTest::addColumn<qint64>("total");
+    QTest::addColumn<qint64>("taken");
+    constexpr qint64 Title = 4 * 1048576 + 4099;
+    QTest::newRow("every byte taken") << Title << Title;
+    QTest::newRow("all but the last byte") << Title << Title - 1;
+    QTest::newRow("all but the last 256 KB") << Title << Title - 262144;
+    QTest::newRow("one pack of a title that fits in the pipe") << qint64(100000) << qint64(2048);
+    QTest::newRow("nothing of a title that fits in the pipe") << qint64(100000) << qint64(0);
+}
+
+void TstPipeFeed::readerLeavingBytesInThePipe()
+{
+    QFETCH(qint64, total);
+    QFETCH(qint64, taken);
+    const int fd = ::open(QFile::encodeName(m_pipe).constData(), O_RDONLY | O_NONBLOCK);
+    QVERIFY(fd >= 0);
+    QVERIFY(::fcntl(fd, F_SETFL, 0) == 0); // blocking reads from here on
+    std::stop_source never;
+    PipeFeed feed(never.get_token());
+    QVERIFY(feed.openWhenRead(m_pipe));
+    bool read = false;
+    std::jthread writer([&] {
+        if (feed.write(pattern(total)) == total)
+            read = feed.waitUntilRead();
+        feed.close();
+    });
+    // The reader takes what it takes, in its own pieces, and closes its end with the rest unread.
+    char piece[4096];
+    for (qint64 got = 0; got < taken;) {
+        const ssize_t n = ::read(fd, piece, size_t(std::min<qint64>(sizeof piece, taken - got)));
+        QVERIFY(n > 0);
+        got += n;
+    }
+    ::close(fd);
+    writer.join();
+    QCOMPARE(read, taken == total);
+    QCOMPARE(feed.readerGone(), taken < total);
     QVERIFY(!feed.stopped());
     QVERIFY(!sigpipePending());
 }

@@ -36,6 +36,11 @@ void TstTrackListing::listed_data()
         << u"a.wav"_s << 1 << qint32(48000 * 4 * 59 + 96000) << u"a"_s << u"1:00"_s;
     QTest::newRow("just under half a second rounds down")
         << u"a.wav"_s << 1 << qint32(48000 * 4 * 59 + 95996) << u"a"_s << u"0:59"_s;
+    // A file's name may hold anything but "/": what would break the line is a blank, on one line.
+    QTest::newRow("line and paragraph separators are blanks")
+        << u"02 前半\u2028後半\u2029終.wav"_s << 2 << qint32(-1) << u"前半 後半 終"_s << QString();
+    QTest::newRow("control characters are blanks")
+        << u"a\nb\tc\rd\u0085e.wav"_s << 1 << qint32(-1) << u"a b c d e"_s << QString();
     QTest::newRow("2^31-1 bytes") << u"a.wav"_s << 1 << qint32(2147483647) << u"a"_s << u"3:06:25"_s;
 }
 

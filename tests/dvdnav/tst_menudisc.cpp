@@ -40,7 +40,8 @@ struct Disc
     DiscResult result;
     DiscPlan plan;
     MenuLayout layout;
-    QByteArray lpcm; // the planned LPCM stream
+    QByteArray lpcm;    // the planned LPCM stream
+    QByteArray samples; // the sources' samples in WAV order
 };
 
 struct DiscKind
@@ -48,6 +49,9 @@ struct DiscKind
     int tracks;
     VideoSystem system;
     MenuStart start;
+    int bits = 16;
+    qint32 rate = 48000;
+    int channels = 2;
 };
 
 // The discs the rows share, by name.
@@ -57,6 +61,9 @@ const std::map<QString, DiscKind> DiscKinds = {
     {u"11 NTSC menu"_s, {11, VideoSystem::Ntsc, MenuStart::Menu}},
     {u"14 PAL at once"_s, {14, VideoSystem::Pal, MenuStart::Title}},
     {u"99 NTSC menu"_s, {99, VideoSystem::Ntsc, MenuStart::Menu}},
+    {u"3 NTSC mono menu"_s, {3, VideoSystem::Ntsc, MenuStart::Menu, 16, 48000, 1}},
+    {u"3 PAL 6ch menu"_s, {3, VideoSystem::Pal, MenuStart::Menu, 16, 48000, 6}},
+    {u"3 NTSC 24-96 menu"_s, {3, VideoSystem::Ntsc, MenuStart::Menu, 24, 96000, 2}},
 };
 
 // Tiny tracks of odd lengths, a few video frames each: long enough for a chapter, short enough for 99.
@@ -117,6 +124,7 @@ private slots:
     void navigation();
     void titleUntouched_data();
     void titleUntouched();
+    void mpvPlaysTheTitle_data();
     void mpvPlaysTheTitle();
     void selfCheckFindsAWrongButton();
     void brokenMenuLeavesNothing_data();
@@ -145,7 +153,7 @@ Disc TstMenuDisc::make(const QString& name, const DiscKind& kind, bool withMenu)
 {
     const QString sources = m_dir->filePath(name + u" sources"_s);
     QDir().mkpath(sources);
-    const NoiseTracks tracks = writeNoiseTracks(sources, 16, 48000, 2, tinyLengths(kind.tracks));
+    const NoiseTracks tracks = writeNoiseTracks(sources, kind.bits, kind.rate, kind.channels, tinyLengths(kind.tracks));
     DiscJob job;
     job.sources = tracks.sources;
     job.system = kind.system;
@@ -163,6 +171,7 @@ Disc TstMenuDisc::make(const QString& name, const DiscKind& kind, bool withMenu)
         made.plan = *planDisc(job.sources, job.system).plan;
         made.layout = menuLayout(kind.tracks, kind.system);
         made.lpcm = plannedLpcm(made.plan);
+        made.samples = tracks.samples;
     }
     return made;
 }
@@ -302,31 +311,47 @@ void TstMenuDisc::titleUntouched()
     QVERIFY(!QFileInfo::exists(QDir(plain.result.folder).filePath(u"VIDEO_TS/VTS_01_0.VOB"_s)));
 }
 
-// mpv has no menus: it starts title 1 at once and must play it whole, sample for sample.
+void TstMenuDisc::mpvPlaysTheTitle_data()
+{
+    QTest::addColumn<QString>("discName");
+    QTest::newRow("11 NTSC, 16/48 stereo") << u"11 NTSC menu"_s;
+    // The menu's silence is in the title's format: a player meets no change of format at the title's end.
+    QTest::newRow("3 NTSC, 16/48 mono") << u"3 NTSC mono menu"_s;
+    QTest::newRow("3 PAL, 16/48 6 channels") << u"3 PAL 6ch menu"_s;
+    QTest::newRow("3 NTSC, 24/96 stereo") << u"3 NTSC 24-96 menu"_s;
+}
+
+// mpv has no menus: it starts title 1 at once, plays it whole, sample for sample to the last, and stops.
 void TstMenuDisc::mpvPlaysTheTitle()
 {
-    const Disc& made = disc(u"11 NTSC menu"_s);
+    QFETCH(QString, discName);
+    const Disc& made = disc(discName);
     QVERIFY2(made.result.outcome == DiscResult::Outcome::Made, qPrintable(made.result.text));
-    const QString capture = m_dir->filePath(u"mpv.raw"_s);
+    const DiscFormat format = made.plan.format;
+    const QString capture = m_dir->filePath(u"mpv %1.raw"_s.arg(discName));
     QProcess mpv;
-    mpv.start(u"mpv"_s, mpvPcmArguments(made.result.folder, capture, 16, 2) << u"dvd://"_s);
+    mpv.setProcessChannelMode(QProcess::MergedChannels);
+    // Its decoder's notices are let through: a change of the audio's format is one of them.
+    mpv.start(u"mpv"_s, mpvPcmArguments(made.result.folder, capture, format.bits, format.channels)
+                            << u"--no-really-quiet"_s << u"--msg-level=all=no,ffmpeg=info"_s << u"dvd://"_s);
     QVERIFY(mpv.waitForStarted());
-    const qint64 programme = made.plan.sourceFrames * 4;
-    QDeadlineTimer deadline(RunTimeout);
-    // The title may loop or end in the menu mpv cannot show: it is stopped once it has the programme.
-    while (QFileInfo(capture).size() < programme && !deadline.hasExpired() && mpv.state() == QProcess::Running)
-        QTest::qWait(50);
-    mpv.kill();
-    mpv.waitForFinished();
+    const bool ended = mpv.waitForFinished(RunTimeout);
+    if (!ended) {
+        mpv.kill();
+        mpv.waitForFinished();
+    }
+    const QByteArray said = mpv.readAll();
+    QVERIFY2(ended, said.constData());
+    QVERIFY2(!said.contains("has changed"), said.constData());
     QFile file(capture);
     QVERIFY(file.open(QIODevice::ReadOnly));
-    const QByteArray played = file.read(programme);
-    QCOMPARE(played.size(), programme);
-    // The disc holds big-endian samples; mpv hands them out in the machine's order.
-    QByteArray expected = made.lpcm.left(programme);
-    for (qsizetype k = 0; k + 1 < expected.size(); k += 2)
-        std::swap(expected[k], expected[k + 1]);
-    QVERIFY(played == expected);
+    // In WAV byte order, as the sources are.
+    const QByteArray played = mpvSamples(file.readAll(), format.bits);
+    QVERIFY2(played.size() >= made.samples.size(),
+             qPrintable(u"%1 of %2 bytes"_s.arg(played.size()).arg(made.samples.size())));
+    QVERIFY(played.startsWith(made.samples));
+    // After the last sample only silence: the padding, and the menu's, which mpv plays but cannot show.
+    QCOMPARE(played.sliced(made.samples.size()), QByteArray(played.size() - made.samples.size(), '\0'));
 }
 
 // A button whose chapter was changed in the IFO is found by the self-check, with the page and button.
@@ -363,6 +388,10 @@ void TstMenuDisc::brokenMenuLeavesNothing_data()
     QTest::newRow("no page drawn") << u"pages"_s << u"メニューの画面が描かれていません。"_s;
     QTest::newRow("a highlight that is no image: spumux refuses it") << u"highlight"_s << u"spumux"_s;
     QTest::newRow("a page that is no image: ffmpeg refuses it") << u"picture"_s << u"ffmpeg"_s;
+    // The read-back names the file the disc lacks, not the hidden folder the run works in.
+    QTest::newRow("dvdauthor reads the title, writes nothing and exits 0")
+        << u"author"_s
+        << u"作成したディスクの検証で不一致が見つかりました: VIDEO_TS.IFO を読めません(No such file or directory)。"_s;
 }
 
 // A menu that cannot be made fails the run with the reason in Japanese, and leaves nothing behind.
@@ -385,10 +414,23 @@ void TstMenuDisc::brokenMenuLeavesNothing()
         job.menu->pages.clear();
     else if (fault == u"highlight")
         job.menu->pages[0].highlight = "not a picture";
-    else
+    else if (fault == u"picture")
         job.menu->pages[0].picture = "not a picture";
+    const QByteArray path = qgetenv("PATH");
+    if (fault == u"author") {
+        // A stand-in for the authoring program, outside the folder that must be left as it was.
+        const QString bin = m_dir->filePath(u"bin "_s + fault);
+        QVERIFY(QDir().mkpath(bin));
+        QFile script(QDir(bin).filePath(u"dvdauthor"_s));
+        QVERIFY(script.open(QIODevice::WriteOnly));
+        script.write("#!/bin/sh\ncat title.vob > /dev/null; exit 0\n");
+        script.close();
+        QVERIFY(script.setPermissions(QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+        qputenv("PATH", QFile::encodeName(bin) + ':' + path);
+    }
     const QStringList before = listTree(parent);
     const DiscResult result = runDisc(job);
+    qputenv("PATH", path);
     QCOMPARE(result.outcome, DiscResult::Outcome::Failed);
     QVERIFY2(result.text.contains(says), qPrintable(result.text));
     QCOMPARE(listTree(parent), before);

@@ -16,3 +16,14 @@ QStringList mpvPcmArguments(const QString& device, const QString& capture, int b
             u"--audio-channels=%1"_s.arg(channels),
             u"--dvd-device="_s + device};
 }
+
+QByteArray mpvSamples(const QByteArray& raw, int bits)
+{
+    if (bits == 16)
+        return raw;
+    QByteArray samples;
+    samples.reserve(raw.size() / 4 * 3);
+    for (qsizetype k = 0; k + 3 < raw.size(); k += 4)
+        samples.append(raw.constData() + k + 1, 3);
+    return samples;
+}

@@ -42,6 +42,8 @@ private slots:
     void pages();
     void titlesNeverAlike_data();
     void titlesNeverAlike();
+    void titlesStayOnOneLine_data();
+    void titlesStayOnOneLine();
 };
 
 void TstMenuPages::pages_data()
@@ -151,6 +153,29 @@ void TstMenuPages::titlesNeverAlike()
             QVERIFY(shown.at(k).contains(u'…'));
         QVERIFY2(shown.at(k).contains(kept.at(k)), qPrintable(shown.at(k)));
     }
+}
+
+void TstMenuPages::titlesStayOnOneLine_data()
+{
+    QTest::addColumn<QString>("breaker");
+    QTest::newRow("a line separator") << u"\u2028"_s;
+    QTest::newRow("a paragraph separator") << u"\u2029"_s;
+    QTest::newRow("a line feed") << u"\n"_s;
+    QTest::newRow("a tab") << u"\t"_s;
+}
+
+// A title and a disc name with a character that breaks a line are drawn on one line, the character a blank:
+// the page is the one drawn with a blank in its place, and nothing spills out of a row.
+void TstMenuPages::titlesStayOnOneLine()
+{
+    QFETCH(QString, breaker);
+    const auto page = [](const QString& between) {
+        MenuListing made{u"盤の名前"_s + between + u"二行目"_s, {}};
+        for (const QString& name : {u"01 前半"_s + between + u"後半.wav"_s, u"02 朝.wav"_s})
+            made.tracks.append(listedTrack(name, std::nullopt, int(made.tracks.size()) + 1));
+        return drawDiscMenu(made, menuFont(), VideoSystem::Ntsc, QImage(), MenuStart::Menu).pages.at(0).picture;
+    };
+    QVERIFY(page(breaker) == page(u" "_s));
 }
 
 QTEST_MAIN(TstMenuPages)
