@@ -93,6 +93,70 @@ VideoLayout videoLayout(const DiscPlan& plan, const StillPictures& stills)
     return layout;
 }
 
+// The title's audio in packets, in the order they are sent. None crosses a chapter's first byte, so each
+// chapter's audio begins with its track's first sample. Each holds the start of an LPCM unit and so carries a
+// time stamp: a packet without one is placed by a player's guess, and some guess it a unit wrong. A chapter
+// is cut into full packets from its first byte on; where its last packet would hold no unit start (the track
+// ends inside a unit), the cuts before it move back onto unit starts, as few as needed, so the chapter keeps
+// its number of packets and each stays within the payload.
+class AudioPackets
+{
+public:
+    AudioPackets(const DiscPlan& plan, qint64 payload) : m_payload(payload), m_unit(unitBytes(plan.format))
+    {
+        for (qsizetype k = 0; k < plan.tracks.size(); ++k)
+            m_cells.append(cellAudioByte(plan, k));
+        m_cells.append(plan.lpcmBytes());
+    }
+    bool atEnd() const { return m_at >= m_cells.last(); }
+    // The first byte of the next packet.
+    qint64 position() const { return m_at; }
+    Pack next()
+    {
+        while (m_chapter + 1 < m_cells.size() && m_at >= m_cells.at(m_chapter + 1))
+            enterChapter();
+        ++m_packet;
+        const qint64 start = m_cells.at(m_chapter);
+        const qint64 end =
+            m_packet >= m_firstMoved ? m_tail.at(size_t(m_packet - m_firstMoved)) : start + m_packet * m_payload;
+        Pack pack{0, m_at, qint32(end - m_at), StreamSchedule::Audio};
+        m_at = end;
+        return pack;
+    }
+
+private:
+    void enterChapter()
+    {
+        ++m_chapter;
+        m_packet = 0;
+        const qint64 start = m_cells.at(m_chapter);
+        const qint64 end = m_cells.at(m_chapter + 1);
+        const qint64 packets = (end - start + m_payload - 1) / m_payload;
+        // From the end back: while the packet after cut j holds no unit start, cut j moves back to the last
+        // unit start before that packet's end. Moving back by less than a unit keeps it after the cut before,
+        // as a payload is never shorter than a unit.
+        m_tail.assign(1, end);
+        qint64 j = packets - 1;
+        for (qint64 after = end; j >= 1; --j) {
+            const qint64 cut = start + j * m_payload;
+            if ((cut + m_unit - 1) / m_unit * m_unit < after)
+                break;
+            after = (after - 1) / m_unit * m_unit;
+            m_tail.insert(m_tail.begin(), after);
+        }
+        m_firstMoved = j + 1;
+    }
+
+    QList<qint64> m_cells; // the first byte of each chapter's audio, and the end of the stream
+    qint64 m_payload;
+    qint64 m_unit;
+    qsizetype m_chapter = -1;
+    qint64 m_at = 0;
+    qint64 m_packet = 0;     // packets of the chapter so far
+    qint64 m_firstMoved = 0; // the first packet of the chapter whose end is m_tail's first cut
+    std::vector<qint64> m_tail;
+};
+
 // Times in 27 MHz ticks with the first presentation at 0; the schedule moves them all later at the end.
 qint64 videoDeadline(const VideoLayout& video, const TitleClock& clock, qint64 from)
 {
@@ -279,18 +343,7 @@ StreamSchedule scheduleProgramStream(const DiscPlan& plan, const StillPictures& 
     for (qsizetype k = 0; k < plan.tracks.size(); ++k)
         cellAudio.append(cellAudioByte(plan, k));
     cellAudio.append(audioBytes);
-
-    // The audio in packets, none across a chapter's first byte, in the order they are sent.
-    qsizetype audioChapter = 0;
-    qint64 audioAt = 0;
-    auto nextAudio = [&]() -> Pack {
-        while (audioChapter + 1 < cellAudio.size() && audioAt >= cellAudio.at(audioChapter + 1))
-            ++audioChapter;
-        const qint64 end = std::min(cellAudio.at(audioChapter + 1), audioAt + audioPayload);
-        Pack pack{0, audioAt, qint32(end - audioAt), StreamSchedule::Audio};
-        audioAt = end;
-        return pack;
-    };
+    AudioPackets audio(plan, audioPayload);
     auto audioDeadline = [&](const Pack& pack) { return audioUnitTime(plan.format, clock, pack.from); };
 
     // The merge: GOP by GOP a navigation pack and the GOP's video, with each audio packet put before the
@@ -303,8 +356,8 @@ StreamSchedule scheduleProgramStream(const DiscPlan& plan, const StillPictures& 
     std::optional<Pack> waiting;
     auto takeAudio = [&](qint64 before, qint64 chapterLimit) {
         for (;;) {
-            if (!waiting && audioAt < audioBytes)
-                waiting = nextAudio();
+            if (!waiting && !audio.atEnd())
+                waiting = audio.next();
             if (!waiting || waiting->from >= cellAudio.at(chapterLimit) || audioDeadline(*waiting) >= before)
                 return;
             schedule.packs.push_back(*waiting);

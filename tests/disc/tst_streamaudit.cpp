@@ -116,6 +116,8 @@ enum class Fault
     VideoStampOffByATick,
     LpcmPointer,
     LpcmNoUnitButStamp,
+    LpcmNoStamp,
+    LastLpcmNoStamp,
     CellSector,
     MuxRateZero,
     LastPackMissing,
@@ -221,6 +223,12 @@ void TstStreamAudit::faults_data()
             << Fault::LpcmPointer << v << DiscTexts::StreamTiming.arg(firstAudio + 1);
     QTest::newRow("a stamp but no unit") << Fault::LpcmNoUnitButStamp << 0u
                                          << DiscTexts::StreamTiming.arg(firstAudio + 1);
+    // A packet a player has to place by a guess, whatever units it says start in it; the title's last may be one.
+    const qsizetype laterAudio = packOf(t.stream, DvdDisc::PrivateStream1Id, cell2 + 1);
+    for (const quint32 v : {0u, 1u, 0xFFu})
+        QTest::addRow("an audio packet without a stamp, %u units", v)
+            << Fault::LpcmNoStamp << v << DiscTexts::StreamUnstamped.arg(laterAudio + 1);
+    QTest::newRow("the title's last audio packet without a stamp") << Fault::LastLpcmNoStamp << 0u << QString();
     for (const quint32 v : {0u, 0x7FFFFFFFu, 0xFFFFFFFFu}) {
         // A cell the walk never meets: the chapters from it on are never found.
         QTest::addRow("cell 2 at sector %u", v) << Fault::CellSector << v
@@ -295,6 +303,20 @@ void TstStreamAudit::faults()
     case Fault::LpcmNoUnitButStamp:
         stream[substreamOf(stream, packOf(stream, DvdDisc::PrivateStream1Id)) + 1] = 0;
         break;
+    case Fault::LpcmNoStamp:
+    case Fault::LastLpcmNoStamp: {
+        qsizetype pack = packOf(stream, DvdDisc::PrivateStream1Id, cell2 + 1);
+        for (qsizetype k = pack; fault == Fault::LastLpcmNoStamp && k >= 0;
+             k = packOf(stream, DvdDisc::PrivateStream1Id, k + 1))
+            pack = k;
+        // The stamp's five bytes become stuffing of the same header.
+        const qsizetype pes = pack * Sector + 14;
+        stream[pes + 7] = 0;
+        stream.replace(pes + 9, 5, QByteArray(5, char(0xFF)));
+        if (fault == Fault::LpcmNoStamp)
+            stream[substreamOf(stream, pack) + 1] = char(value);
+        break;
+    }
     case Fault::CellSector:
         cells[1] = value;
         break;
