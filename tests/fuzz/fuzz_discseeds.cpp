@@ -43,8 +43,10 @@ bool writeStreamSeed(const QDir& dir)
     const QList<int> gops = gopLengths(plan);
     qint64 frame = 0;
     qsizetype gop = 0;
-    for (size_t k = 0; k < schedule.packs.size(); ++k) {
-        if (schedule.packs.at(k).kind != StreamSchedule::Nav)
+    PackWalk walk(plan, still, schedule);
+    StreamSchedule::Pack pack;
+    for (qint64 k = 0; walk.next(&pack); ++k) {
+        if (pack.kind != StreamSchedule::Nav)
             continue;
         for (const PlannedTrack& track : plan.tracks) {
             if (track.chapterFrame == frame) {
