@@ -4,7 +4,8 @@
 # stream was Tremvale's own):
 # a 60-minute 16/48 stereo disc and a 30-minute 24/96 stereo disc (its VOB crosses the 1 GiB split, so
 # the self-check reads VTS_01_1.VOB and VTS_01_2.VOB), each with a black picture and with a detailed one
-# (ffmpeg's testsrc2 test card, 800x600, scaled into the frame by both). Prints the ratio, Tremvale's own byte work (the
+# (ffmpeg's testsrc2 test card, 800x600, scaled into the frame by both), with the song menu as the dialog
+# makes it. Prints the ratio, Tremvale's own byte work (the
 # program stream, written while dvdauthor reads it, and the read-back), the growth of peak memory, the peak disk use
 # against the audio and the seconds per minute of audio. mplex (mjpegtools) is installed for the yardstick only. Noise WAVs (about 1.7 GB) and every output live
 # in a temporary folder removed at the end; it needs about 8 GB free.
@@ -144,8 +145,8 @@ def compare(label, picture_label, picture, sources, audio, minutes):
     print(f"   own byte work {own:.1f} s (program stream {t['stream']:.1f} s, written while dvdauthor reads it, "
           f"read-back {t['step verify']:.1f} s)   for the record")
     print("   steps: " + ", ".join(f"{k[5:]} {v:.1f} s" for k, v in t.items() if k.startswith("step ")))
-    print(f"   peak memory growth {t['peak_kb_growth'] / 1024:.1f} MB over a start-up peak of "
-          f"{t['peak_kb_start'] / 1024:.1f} MB   goal < 64 MB")
+    print(f"   peak memory growth {t['peak_kb_growth'] / 1024:.1f} MB over "
+          f"{t['peak_kb_start'] / 1024:.1f} MB resident at the start   goal < 64 MB")
     print(f"   peak disk {t['disk'] / 1e6:,.0f} MB = {t['disk'] / audio:.2f} x the audio   goal <= 3")
     print(f"   {t['seconds'] / minutes:.2f} s per minute of audio", flush=True)
 

@@ -1,5 +1,6 @@
-// Makes a disc from WAV files as the dialog does, and prints what the benchmark weighs: the whole time,
-// each step's time and the growth of peak memory. With --commands it instead writes the inputs the
+// Makes a disc from WAV files as the dialog does, the song menu drawn in the application's font on the picture
+// included (--no-menu leaves it out), and prints what the benchmark weighs: the whole time, each step's time
+// and the growth of peak memory. With --commands it instead writes the inputs the
 // outside programs take (the LPCM stream, a black frame, the project file) into a folder and prints
 // the same program calls, one JSON array a line, for a bare script to run. --picture puts a picture file on
 // the disc instead of the black frame, in both.
@@ -7,28 +8,45 @@
 #include "disc/disctools.h"
 #include "disc/lpcmstream.h"
 
+#include "disc/tracklisting.h"
 #include "intake/wavinspection.h"
+#include "window/menupages.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QTextStream>
 
 #include <iterator>
 
-#include <sys/resource.h>
-
 namespace {
 
-long peakKilobytes()
+// A field of /proc/self/status in kilobytes ("VmRSS", "VmHWM"), or -1.
+long statusKilobytes(const QByteArray& field)
 {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith(field + ':'))
+            return line.mid(field.size() + 1).trimmed().split(' ').first().toLong();
+    }
+    return -1;
+}
+
+// The peak resident memory from here on: the kernel's high-water mark is reset to what is resident now, so
+// whatever start-up, the menu's drawing included, once took is not counted against the run.
+long resetPeakKilobytes()
+{
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly))
+        clear.write("5");
+    return statusKilobytes("VmRSS");
 }
 
 int writeCommands(const DiscPlan& plan, const QString& dir, bool iso, const QString& picture)
@@ -76,25 +94,32 @@ int writeCommands(const DiscPlan& plan, const QString& dir, bool iso, const QStr
 
 int main(int argc, char* argv[])
 {
-    QCoreApplication app(argc, argv);
+    // The menu's pages are drawn without a screen.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);
     QTextStream err(stderr);
     DiscJob job;
     QString commands;
     QString picture;
+    bool menu = true;
     while (!args.isEmpty() && args.first().startsWith(QStringLiteral("--"))) {
         const QString option = args.takeFirst();
         if (option == QStringLiteral("--pal"))
             job.system = VideoSystem::Pal;
         else if (option == QStringLiteral("--no-iso"))
             job.makeIso = false;
+        else if (option == QStringLiteral("--no-menu"))
+            menu = false;
         else if (option == QStringLiteral("--commands") && !args.isEmpty())
             commands = args.takeFirst();
         else if (option == QStringLiteral("--picture") && !args.isEmpty())
             picture = QFileInfo(args.takeFirst()).absoluteFilePath();
     }
     if (args.size() < 2) {
-        err << "usage: tremvale_makedisc [--pal] [--no-iso] [--picture FILE] [--commands DIR] OUTPUT WAV...\n";
+        err << "usage: tremvale_makedisc [--pal] [--no-iso] [--no-menu] [--picture FILE] [--commands DIR] OUTPUT "
+               "WAV...\n";
         return 2;
     }
     job.outputFolder = QFileInfo(args.takeFirst()).absoluteFilePath();
@@ -112,7 +137,13 @@ int main(int argc, char* argv[])
     }
 
     job.picturePath = picture;
-    const long before = peakKilobytes();
+    if (menu) {
+        MenuListing listing{QFileInfo(job.outputFolder).fileName(), {}};
+        for (const DiscTrack& source : std::as_const(job.sources))
+            listing.tracks.append(listedTrack(source.name, source.header, int(listing.tracks.size()) + 1));
+        job.menu = drawDiscMenu(listing, QGuiApplication::font(), job.system, QImage(picture), MenuStart::Menu);
+    }
+    const long before = resetPeakKilobytes();
     DiscRunner runner;
     QElapsedTimer timer;
     QObject::connect(&runner, &DiscRunner::finished, &app, [&](const DiscResult& result) {
@@ -126,7 +157,7 @@ int main(int argc, char* argv[])
             out << "step " << names[k] << ' ' << result.stepSeconds.at(k) << '\n';
         out << "stream " << result.streamSeconds << '\n';
         out << "peak_kb_start " << before << '\n';
-        out << "peak_kb_growth " << (peakKilobytes() - before) << '\n';
+        out << "peak_kb_growth " << (statusKilobytes("VmHWM") - before) << '\n';
         out.flush();
         app.exit(result.outcome == DiscResult::Outcome::Made ? 0 : 1);
     });

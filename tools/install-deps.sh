@@ -14,8 +14,9 @@ packages+=(libflac-dev)
 # dpkg-shlibdeps (dpkg-dev) for the library dependencies.
 packages+=(dpkg-dev file)
 # Making the disc: the still picture's one GOP (ffmpeg), the DVD-Video structure (dvdauthor) and the ISO
-# image (genisoimage); lsdvd and mpv read the discs back in the tests. The program stream is our own.
-packages+=(ffmpeg dvdauthor genisoimage lsdvd mpv)
+# image (genisoimage); lsdvd, mpv and HandBrake's command line read the discs back in the tests. The program
+# stream is our own.
+packages+=(ffmpeg dvdauthor genisoimage lsdvd mpv handbrake-cli)
 # The menu tests' own player reads the discs through libdvdnav, as most software players do.
 packages+=(libdvdnav-dev)
 # Burning the image to a disc, and its pseudo-drive in the tests.

@@ -8,7 +8,9 @@
 #include <QLocale>
 
 #include <algorithm>
+#include <deque>
 #include <limits>
+#include <optional>
 
 namespace {
 
@@ -92,6 +94,70 @@ VideoLayout videoLayout(const DiscPlan& plan, const StillPictures& stills)
     layout.starts.append(byte + 4);
     return layout;
 }
+
+// The title's audio in packets, in the order they are sent. None crosses a chapter's first byte, so each
+// chapter's audio begins with its track's first sample. Each holds the start of an LPCM unit and so carries a
+// time stamp: a packet without one is placed by a player's guess, and some guess it a unit wrong. A chapter
+// is cut into full packets from its first byte on; where its last packet would hold no unit start (the track
+// ends inside a unit), the cuts before it move back onto unit starts, as few as needed, so the chapter keeps
+// its number of packets and each stays within the payload.
+class AudioPackets
+{
+public:
+    AudioPackets(const DiscPlan& plan, qint64 payload) : m_payload(payload), m_unit(unitBytes(plan.format))
+    {
+        for (qsizetype k = 0; k < plan.tracks.size(); ++k)
+            m_cells.append(cellAudioByte(plan, k));
+        m_cells.append(plan.lpcmBytes());
+    }
+    bool atEnd() const { return m_at >= m_cells.last(); }
+    // The first byte of the next packet.
+    qint64 position() const { return m_at; }
+    Pack next()
+    {
+        while (m_chapter + 1 < m_cells.size() && m_at >= m_cells.at(m_chapter + 1))
+            enterChapter();
+        ++m_packet;
+        const qint64 start = m_cells.at(m_chapter);
+        const qint64 end =
+            m_packet >= m_firstMoved ? m_tail.at(size_t(m_packet - m_firstMoved)) : start + m_packet * m_payload;
+        Pack pack{0, m_at, qint32(end - m_at), StreamSchedule::Audio};
+        m_at = end;
+        return pack;
+    }
+
+private:
+    void enterChapter()
+    {
+        ++m_chapter;
+        m_packet = 0;
+        const qint64 start = m_cells.at(m_chapter);
+        const qint64 end = m_cells.at(m_chapter + 1);
+        const qint64 packets = (end - start + m_payload - 1) / m_payload;
+        // From the end back: while the packet after cut j holds no unit start, cut j moves back to the last
+        // unit start before that packet's end. Moving back by less than a unit keeps it after the cut before,
+        // as a payload is never shorter than a unit.
+        m_tail.assign(1, end);
+        qint64 j = packets - 1;
+        for (qint64 after = end; j >= 1; --j) {
+            const qint64 cut = start + j * m_payload;
+            if ((cut + m_unit - 1) / m_unit * m_unit < after)
+                break;
+            after = (after - 1) / m_unit * m_unit;
+            m_tail.insert(m_tail.begin(), after);
+        }
+        m_firstMoved = j + 1;
+    }
+
+    QList<qint64> m_cells; // the first byte of each chapter's audio, and the end of the stream
+    qint64 m_payload;
+    qint64 m_unit;
+    qsizetype m_chapter = -1;
+    qint64 m_at = 0;
+    qint64 m_packet = 0;     // packets of the chapter so far
+    qint64 m_firstMoved = 0; // the first packet of the chapter whose end is m_tail's first cut
+    std::vector<qint64> m_tail;
+};
 
 // Times in 27 MHz ticks with the first presentation at 0; the schedule moves them all later at the end.
 qint64 videoDeadline(const VideoLayout& video, const TitleClock& clock, qint64 from)
@@ -255,101 +321,213 @@ qint64 cellAudioByte(const DiscPlan& plan, qsizetype k)
     return first * plan.format.frameBytes();
 }
 
-StreamSchedule scheduleProgramStream(const DiscPlan& plan, const StillPictures& stills)
+namespace {
+
+// The merge of the title's packs in the order they are sent, made pack by pack: GOP by GOP a navigation pack
+// and the GOP's video, with each audio packet put before the first video packet due later than it, except
+// that a chapter's navigation pack waits for all audio before the chapter and no audio of the chapter goes
+// before it. Each pack comes with its deadline, in 27 MHz ticks with the first presentation at 0 (none for a
+// navigation pack); its clock is left for the schedule to set.
+class PackMerge
+{
+public:
+    static constexpr qint64 NoDeadline = std::numeric_limits<qint64>::max();
+    struct Due
+    {
+        Pack pack;
+        qint64 deadline = NoDeadline;
+    };
+
+    PackMerge(const DiscPlan& plan, const VideoLayout& video, qint64 frameTicks)
+        : m_plan(plan), m_video(video), m_audio(plan, lpcmPayload(plan.format))
+    {
+        m_clock.frameTicks = frameTicks;
+        // The GOP each chapter opens, and where each chapter's audio begins.
+        for (qsizetype k = 0, g = 0, frame = 0; k < plan.tracks.size(); ++k) {
+            while (frame < plan.tracks.at(k).chapterFrame)
+                frame += video.gops.at(g++);
+            m_chapterGop.append(g);
+            m_cellAudio.append(cellAudioByte(plan, k));
+        }
+        m_cellAudio.append(plan.lpcmBytes());
+    }
+
+    // The next pack, false after the last.
+    bool next(Due* due)
+    {
+        while (m_ready.empty() && !m_done)
+            step();
+        if (m_ready.empty())
+            return false;
+        *due = m_ready.front();
+        m_ready.pop_front();
+        return true;
+    }
+
+private:
+    // One navigation or video pack, and the audio that goes before it.
+    void step()
+    {
+        if (m_gop == m_video.gops.size()) {
+            takeAudio(NoDeadline, m_plan.tracks.size());
+            m_done = true;
+            return;
+        }
+        const qint64 gopStart = m_video.starts.at(m_gop);
+        if (m_at < 0) {
+            if (m_chapter < m_plan.tracks.size() && m_chapterGop.at(m_chapter) == m_gop) {
+                takeAudio(NoDeadline, m_chapter);
+                ++m_chapter;
+            } else {
+                takeAudio(videoDeadline(m_video, m_clock, gopStart), m_chapter);
+            }
+            m_ready.push_back({{0, m_gop, 0, StreamSchedule::Nav}, NoDeadline});
+            m_at = gopStart;
+            return;
+        }
+        const qint64 gopEnd = m_video.starts.at(m_gop + 1);
+        const qint64 deadline = videoDeadline(m_video, m_clock, m_at);
+        takeAudio(deadline, m_chapter);
+        m_ready.push_back({{0, m_at, qint32(std::min(VideoPayload, gopEnd - m_at)), StreamSchedule::Video}, deadline});
+        m_at += VideoPayload;
+        if (m_at >= gopEnd) {
+            ++m_gop;
+            m_at = -1;
+        }
+    }
+
+    // The audio packets due before the time before, up to the first byte of chapter chapterLimit.
+    void takeAudio(qint64 before, qsizetype chapterLimit)
+    {
+        for (;;) {
+            if (!m_waiting && !m_audio.atEnd())
+                m_waiting = m_audio.next();
+            if (!m_waiting || m_waiting->from >= m_cellAudio.at(chapterLimit))
+                return;
+            const qint64 deadline = audioUnitTime(m_plan.format, m_clock, m_waiting->from);
+            if (deadline >= before)
+                return;
+            m_ready.push_back({*m_waiting, deadline});
+            m_waiting.reset();
+        }
+    }
+
+    const DiscPlan& m_plan;
+    const VideoLayout& m_video;
+    TitleClock m_clock; // the first presentation at 0
+    AudioPackets m_audio;
+    QList<qsizetype> m_chapterGop;
+    QList<qint64> m_cellAudio;
+    std::deque<Due> m_ready;
+    std::optional<Pack> m_waiting;
+    qsizetype m_chapter = 0; // chapters whose navigation pack is out
+    qsizetype m_gop = 0;
+    qint64 m_at = -1; // the next video byte of the GOP, or -1 before its navigation pack
+    bool m_done = false;
+};
+
+} // namespace
+
+// Each pack is sent as late as its deadline and the packs after it allow: it must be in whole by its deadline
+// and before the next one starts, so pack i starts at min over j >= i of (deadline j - (j - i + 1) pack times).
+// The schedule keeps that minimum only at the start of every chunk of packs; a walk makes each chunk's packs
+// again and sets their clocks from the chunk after it.
+// The walk keeps its own copies of the plan, the pictures and the schedule (their lists are shared, not
+// copied): the layout points into the pictures, which may be a caller's temporary.
+struct PackWalk::Chunks
+{
+    Chunks(const DiscPlan& planned, const StillPictures& pictures, const StreamSchedule& scheduled)
+        : plan(planned), stills(pictures), schedule(scheduled), video(videoLayout(plan, stills)),
+          merge(plan, video, schedule.clock.frameTicks)
+    {}
+    const DiscPlan plan;
+    const StillPictures stills;
+    const StreamSchedule schedule;
+    const VideoLayout video;
+    PackMerge merge;
+    std::vector<Pack> packs; // the current chunk's, with their clocks
+    std::vector<qint64> deadlines;
+    size_t next = 0;
+    qint64 first = 0; // the number of the chunk's first pack
+};
+
+PackWalk::PackWalk(const DiscPlan& plan, const StillPictures& stills, const StreamSchedule& schedule)
+    : m_chunks(std::make_unique<Chunks>(plan, stills, schedule))
+{
+    const size_t chunk = size_t(std::min(schedule.chunkPacks, schedule.packCount));
+    m_chunks->packs.reserve(chunk);
+    m_chunks->deadlines.reserve(chunk);
+}
+
+PackWalk::~PackWalk() = default;
+
+bool PackWalk::next(StreamSchedule::Pack* pack)
+{
+    Chunks& c = *m_chunks;
+    if (c.next == c.packs.size()) {
+        c.first += qint64(c.packs.size());
+        c.packs.clear();
+        c.deadlines.clear();
+        c.next = 0;
+        PackMerge::Due due;
+        while (qint64(c.packs.size()) < c.schedule.chunkPacks && c.merge.next(&due)) {
+            c.packs.push_back(due.pack);
+            c.deadlines.push_back(due.deadline);
+        }
+        if (c.packs.empty())
+            return false;
+        const qint64 chunk = c.first / c.schedule.chunkPacks;
+        qint64 latest =
+            chunk + 1 < c.schedule.chunkLatest.size() ? c.schedule.chunkLatest.at(chunk + 1) : PackMerge::NoDeadline;
+        const qint64 shift = c.schedule.clock.firstPts * DvdDisc::SystemTicksPerClockTick;
+        for (size_t i = c.packs.size(); i-- > 0;) {
+            const qint64 number = c.first + qint64(i);
+            if (c.deadlines.at(i) != PackMerge::NoDeadline)
+                latest = std::min(latest, c.deadlines.at(i) - (number + 1) * PackTicks);
+            c.packs[i].scr = latest + number * PackTicks + shift;
+        }
+    }
+    *pack = c.packs.at(c.next++);
+    return true;
+}
+
+StreamSchedule scheduleProgramStream(const DiscPlan& plan, const StillPictures& stills, qint64 chunkPacks)
 {
     StreamSchedule schedule;
+    schedule.chunkPacks = std::max<qint64>(1, chunkPacks);
     const VideoFacts facts = videoFacts(plan.system);
     schedule.clock.frameTicks = DvdDisc::ClockTicksPerSecond * facts.fpsDen / facts.fpsNum;
     const VideoLayout video = videoLayout(plan, stills);
     schedule.gops = video.gops;
     schedule.gopStarts = video.starts;
-    const TitleClock& clock = schedule.clock;
-    const qint64 videoBytes = video.starts.last();
-    const qint64 audioBytes = plan.lpcmBytes();
-    const qint64 audioPayload = lpcmPayload(plan.format);
 
-    // The chapter each GOP opens, and where each chapter's audio begins.
-    QList<qint64> chapterGop(plan.tracks.size(), 0);
-    for (qsizetype k = 0, g = 0, frame = 0; k < plan.tracks.size(); ++k) {
-        while (frame < plan.tracks.at(k).chapterFrame)
-            frame += video.gops.at(g++);
-        chapterGop[k] = g;
-    }
-    QList<qint64> cellAudio;
-    for (qsizetype k = 0; k < plan.tracks.size(); ++k)
-        cellAudio.append(cellAudioByte(plan, k));
-    cellAudio.append(audioBytes);
-
-    // The audio in packets, none across a chapter's first byte, in the order they are sent.
-    qsizetype audioChapter = 0;
-    qint64 audioAt = 0;
-    auto nextAudio = [&]() -> Pack {
-        while (audioChapter + 1 < cellAudio.size() && audioAt >= cellAudio.at(audioChapter + 1))
-            ++audioChapter;
-        const qint64 end = std::min(cellAudio.at(audioChapter + 1), audioAt + audioPayload);
-        Pack pack{0, audioAt, qint32(end - audioAt), StreamSchedule::Audio};
-        audioAt = end;
-        return pack;
-    };
-    auto audioDeadline = [&](const Pack& pack) { return audioUnitTime(plan.format, clock, pack.from); };
-
-    // The merge: GOP by GOP a navigation pack and the GOP's video, with each audio packet put before the
-    // first video packet due later than it, except that a chapter's navigation pack waits for all audio
-    // before the chapter and no audio of the chapter goes before it.
-    schedule.packs.reserve(size_t(videoBytes / VideoPayload + audioBytes / audioPayload + 2 * video.gops.size() + 16));
-    std::vector<qint64> deadlines;
-    deadlines.reserve(schedule.packs.capacity());
-    qsizetype chapter = 0; // chapters whose navigation pack is out
-    std::optional<Pack> waiting;
-    auto takeAudio = [&](qint64 before, qint64 chapterLimit) {
-        for (;;) {
-            if (!waiting && audioAt < audioBytes)
-                waiting = nextAudio();
-            if (!waiting || waiting->from >= cellAudio.at(chapterLimit) || audioDeadline(*waiting) >= before)
-                return;
-            schedule.packs.push_back(*waiting);
-            deadlines.push_back(audioDeadline(*waiting));
-            waiting.reset();
+    // The packs once through, for each chunk the least of (deadline j - (j + 1) pack times) over it and every
+    // chunk after it.
+    {
+        PackMerge merge(plan, video, schedule.clock.frameTicks);
+        PackMerge::Due due;
+        for (qint64 number = 0; merge.next(&due); ++number) {
+            if (number % schedule.chunkPacks == 0)
+                schedule.chunkLatest.append(PackMerge::NoDeadline);
+            if (due.deadline != PackMerge::NoDeadline)
+                schedule.chunkLatest.last() =
+                    std::min(schedule.chunkLatest.last(), due.deadline - (number + 1) * PackTicks);
+            schedule.packCount = number + 1;
         }
-    };
-    for (qsizetype g = 0; g < video.gops.size(); ++g) {
-        const qint64 gopEnd = video.starts.at(g + 1);
-        if (chapter < plan.tracks.size() && chapterGop.at(chapter) == g) {
-            takeAudio(std::numeric_limits<qint64>::max(), chapter);
-            ++chapter;
-        } else {
-            takeAudio(videoDeadline(video, clock, video.starts.at(g)), chapter);
-        }
-        schedule.packs.push_back({0, g, 0, StreamSchedule::Nav});
-        deadlines.push_back(std::numeric_limits<qint64>::max());
-        for (qint64 at = video.starts.at(g); at < gopEnd; at += VideoPayload) {
-            const Pack pack{0, at, qint32(std::min(VideoPayload, gopEnd - at)), StreamSchedule::Video};
-            takeAudio(videoDeadline(video, clock, at), chapter);
-            schedule.packs.push_back(pack);
-            deadlines.push_back(videoDeadline(video, clock, at));
-        }
-    }
-    takeAudio(std::numeric_limits<qint64>::max(), plan.tracks.size());
-
-    // Each pack as late as its deadline and the packs after it allow: it must be in whole by its deadline
-    // and before the next one starts.
-    qint64 next = std::numeric_limits<qint64>::max();
-    for (size_t i = schedule.packs.size(); i-- > 0;) {
-        next = std::min(deadlines.at(i), next) - PackTicks;
-        schedule.packs[i].scr = next;
+        for (qsizetype c = schedule.chunkLatest.size() - 1; c-- > 0;)
+            schedule.chunkLatest[c] = std::min(schedule.chunkLatest.at(c), schedule.chunkLatest.at(c + 1));
     }
     // Then all later by whole 90 kHz ticks, so that the first pack starts the clock at about 0.
-    const qint64 shift = schedule.packs.empty() ? 0 : -schedule.packs.front().scr;
-    const qint64 shiftTicks = (shift + DvdDisc::SystemTicksPerClockTick - 1) / DvdDisc::SystemTicksPerClockTick;
-    schedule.clock.firstPts = shiftTicks;
-    for (Pack& pack : schedule.packs)
-        pack.scr += shiftTicks * DvdDisc::SystemTicksPerClockTick;
+    const qint64 shift = schedule.chunkLatest.isEmpty() ? 0 : -schedule.chunkLatest.first();
+    schedule.clock.firstPts = (shift + DvdDisc::SystemTicksPerClockTick - 1) / DvdDisc::SystemTicksPerClockTick;
+    const TitleClock& clock = schedule.clock;
 
     // The decoder buffers over the whole title: a byte leaves with the picture or audio unit of the
     // packet's last byte, which never lets one leave too early.
     DecoderBuffer videoBuffer(DvdDisc::VideoBufferBytes);
     DecoderBuffer lpcmBuffer(DvdDisc::LpcmBufferBytes);
-    for (const Pack& pack : schedule.packs) {
+    PackWalk walk(plan, stills, schedule);
+    for (Pack pack; walk.next(&pack);) {
         bool fits = true;
         if (pack.kind == StreamSchedule::Video) {
             const qint64 leave =
@@ -404,8 +582,9 @@ QString writeProgramStream(const DiscPlan& plan, const StillPictures& stills, co
     const QString writeFailed =
         DiscTexts::WriteFailed.arg(file ? QDir::toNativeSeparators(file->fileName()) : QString());
 
-    for (size_t i = 0; i < schedule.packs.size(); ++i) {
-        const Pack& pack = schedule.packs.at(i);
+    PackWalk walk(plan, stills, schedule);
+    Pack pack;
+    for (qint64 i = 0; walk.next(&pack); ++i) {
         if (pack.kind == StreamSchedule::Nav) {
             buffer += navPack(pack.scr);
         } else if (pack.kind == StreamSchedule::Video) {
@@ -471,7 +650,7 @@ QString writeProgramStream(const DiscPlan& plan, const StillPictures& stills, co
         if (buffer.size() >= PacksPerWrite * Sector) {
             if (!flush())
                 return writeFailed;
-            if (progress && !progress(double(i) / double(schedule.packs.size())))
+            if (progress && !progress(double(i) / double(std::max<qint64>(1, schedule.packCount))))
                 return DiscTexts::Cancelled;
         }
     }

@@ -11,6 +11,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <queue>
 #include <utility>
 #include <vector>
@@ -49,7 +50,8 @@ struct TitleClock
     qint64 frameDts(qint64 frame) const { return framePts(frame) - frameTicks; }
 };
 
-// How the packs of a title are laid out, before any byte is written.
+// How the packs of a title are laid out, before any byte is written. The packs themselves are not kept: a
+// PackWalk makes them again in order, so a disc of any length is scheduled and written in little memory.
 struct StreamSchedule
 {
     enum Kind : quint8
@@ -69,15 +71,37 @@ struct StreamSchedule
     TitleClock clock;
     QList<int> gops;         // frames of each GOP
     QList<qint64> gopStarts; // the byte of the video stream each GOP starts at, and its end
-    std::vector<Pack> packs;
-    qint64 videoPeak = 0; // the decoder buffers' highest fill in bytes
+    qint64 packCount = 0;    // the title's packs: its size is packCount sectors
+    qint64 videoPeak = 0;    // the decoder buffers' highest fill in bytes
     qint64 lpcmPeak = 0;
+    // For each chunk of chunkPacks packs, the bound its packs and all after them put on its clocks: what a
+    // walk needs to set the clocks of one chunk without the packs of the others.
+    static constexpr qint64 DefaultChunkPacks = 1 << 16;
+    qint64 chunkPacks = DefaultChunkPacks;
+    QList<qint64> chunkLatest;
+};
+
+// The packs of a scheduled title in the order they are sent, each with its clock, made again chunk by chunk
+// as they are walked.
+class PackWalk
+{
+public:
+    PackWalk(const DiscPlan& plan, const StillPictures& stills, const StreamSchedule& schedule);
+    ~PackWalk();
+    // The next pack; false after the last.
+    bool next(StreamSchedule::Pack* pack);
+
+private:
+    struct Chunks;
+    std::unique_ptr<Chunks> m_chunks;
 };
 
 // Lays out every pack: each in time for its decoder, none sooner than needed (so the buffers hold as little
 // as can be), a chapter's preceding audio before its navigation pack. A picture whose I-frame is too large
 // for the audio that must reach the decoder before it overflows the LPCM buffer: problem says so.
-StreamSchedule scheduleProgramStream(const DiscPlan& plan, const StillPictures& stills);
+// chunkPacks: the packs a walk makes at a time (any size gives the same stream; a chunk takes 32 bytes a pack).
+StreamSchedule scheduleProgramStream(const DiscPlan& plan, const StillPictures& stills,
+                                     qint64 chunkPacks = StreamSchedule::DefaultChunkPacks);
 
 // Writes the scheduled stream to out, drawing the audio from the plan's tracks. Returns an empty text or
 // what failed, as the user reads it; progress gets the fraction written and answers false to stop.

@@ -137,6 +137,10 @@ QString TitleAudit::audio(const LpcmPacket& packet, qint64 scr)
     const qint64 from = m_audioBytes;
     const qint64 size = packet.payload.size();
     m_audioBytes += size;
+    // A packet without a unit start has no stamp, and a player places it by a guess; only the title's last may
+    // be one, its unit cut off by the end.
+    if (!packet.pts && m_audioBytes < m_plan.lpcmBytes())
+        return DiscTexts::StreamUnstamped.arg(number);
     if (packet.pts) {
         // The stamp is the time of the first unit starting in the packet, where the pointer says.
         const qint64 unit = from + packet.firstUnitPointer - DvdDisc::LpcmPointerBase;

@@ -1,6 +1,7 @@
 // The read-back of a title's program stream after authoring: every cell starts on its planned chapter
-// frame with its track's first sample and nothing of the track before it, the decoder buffers never
-// overflow nor run dry, and the clock never goes back nor runs faster than the mux rate.
+// frame with its track's first sample and nothing of the track before it, every audio packet but the last
+// carries the stamp of a unit starting in it, the decoder buffers never overflow nor run dry, and the clock
+// never goes back nor runs faster than the mux rate.
 #pragma once
 
 #include "discplan.h"

@@ -89,6 +89,7 @@ inline const QString StreamOverflow =
     QStringLiteral(u"タイトルの%1番目のパックでプレーヤーの%2バッファーがあふれます。");
 inline const QString StreamTiming =
     QStringLiteral(u"タイトルの%1番目のパックの再生時刻が映像と音声の並びと合いません。");
+inline const QString StreamUnstamped = QStringLiteral(u"タイトルの%1番目のパックの音声に再生時刻がありません。");
 inline const QString StreamLength = QStringLiteral(
     u"タイトルの映像が%1フレーム(計画は%2)、音声が%3バイト(計画は%4)、見つかったセルが%5(計画は%6)です。");
 inline const QString VideoBufferName = QStringLiteral(u"映像");

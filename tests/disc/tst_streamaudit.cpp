@@ -4,6 +4,7 @@
 // fast, a pack too late, a buffer that overflows, stamps that do not fit the stream.
 #include "discbytes.h"
 #include "noisetracks.h"
+#include "wavbuilder.h"
 
 #include "disc/discreader.h"
 #include "disc/programstream.h"
@@ -29,6 +30,28 @@ struct Title
     QList<qint64> cellSectors;
 };
 
+// The first sector of each cell: the navigation packs of the chapters' first GOPs, as the walk makes them.
+QList<qint64> chapterSectors(const DiscPlan& plan, const StillPictures& stills, const StreamSchedule& schedule)
+{
+    const QList<int> gops = gopLengths(plan);
+    QList<qint64> chapterGops;
+    qint64 frame = 0;
+    for (qsizetype g = 0; g < gops.size(); frame += gops.at(g), ++g) {
+        for (const PlannedTrack& track : plan.tracks) {
+            if (track.chapterFrame == frame)
+                chapterGops.append(g);
+        }
+    }
+    QList<qint64> sectors;
+    PackWalk walk(plan, stills, schedule);
+    StreamSchedule::Pack pack;
+    for (qint64 k = 0; walk.next(&pack); ++k) {
+        if (pack.kind == StreamSchedule::Nav && chapterGops.contains(pack.from))
+            sectors.append(k);
+    }
+    return sectors;
+}
+
 // Three tracks: 0.42 s, one shorter than a GOP, 0.6 s; twice the samples at 96 kHz. Picture k has an I-frame
 // of firstBytes[k] and is filled with the byte 0x11 * (k + 1); it is shown from chapter firstChapters[k] on.
 Title makeTitle(const QString& dir, int bits, qint32 rate, int channels, VideoSystem system,
@@ -51,23 +74,38 @@ Title makeTitle(const QString& dir, int bits, qint32 rate, int channels, VideoSy
     QBuffer buffer(&title.stream);
     buffer.open(QIODevice::WriteOnly);
     writeProgramStream(title.plan, title.stills, title.schedule, buffer);
-    // The cells start at the navigation packs of the chapters' first GOPs.
-    const QList<int> gops = gopLengths(title.plan);
-    QList<qint64> chapterGops;
-    qint64 frame = 0;
-    for (qsizetype g = 0; g < gops.size(); frame += gops.at(g), ++g) {
-        for (const PlannedTrack& track : std::as_const(title.plan.tracks)) {
-            if (track.chapterFrame == frame)
-                chapterGops.append(g);
-        }
-    }
-    for (size_t k = 0; k < title.schedule.packs.size(); ++k) {
-        const StreamSchedule::Pack& pack = title.schedule.packs.at(k);
-        if (pack.kind == StreamSchedule::Nav && chapterGops.contains(pack.from))
-            title.cellSectors.append(qint64(k));
-    }
+    title.cellSectors = chapterSectors(title.plan, title.stills, title.schedule);
     return title;
 }
+
+// Hands every pack written to it to an audit as it comes, keeping none: a title of any length is checked.
+class AuditDevice : public QIODevice
+{
+public:
+    explicit AuditDevice(TitleAudit& audit) : m_audit(audit) { open(QIODevice::WriteOnly); }
+    QString fault() const { return m_fault; }
+    qint64 packs() const { return m_packs; }
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char* data, qint64 size) override
+    {
+        m_pending.append(data, size);
+        qsizetype at = 0;
+        for (; at + Sector <= m_pending.size(); at += Sector, ++m_packs) {
+            if (m_fault.isEmpty())
+                m_fault = m_audit.addPack(QByteArrayView(m_pending).sliced(at, Sector));
+        }
+        m_pending.remove(0, at);
+        return size;
+    }
+
+private:
+    TitleAudit& m_audit;
+    QByteArray m_pending;
+    QString m_fault;
+    qint64 m_packs = 0;
+};
 
 QString audit(const DiscPlan& plan, const QByteArray& stream, const QList<qint64>& cellSectors)
 {
@@ -116,6 +154,8 @@ enum class Fault
     VideoStampOffByATick,
     LpcmPointer,
     LpcmNoUnitButStamp,
+    LpcmNoStamp,
+    LastLpcmNoStamp,
     CellSector,
     MuxRateZero,
     LastPackMissing,
@@ -140,6 +180,9 @@ private slots:
     void eachChapterShowsItsPicture_data();
     void eachChapterShowsItsPicture();
     void decoderBufferHoldsUntilLeaving();
+    void anyChunkGivesTheSameStream_data();
+    void anyChunkGivesTheSameStream();
+    void titleOfSeveralChunksPasses();
 
 private:
     QTemporaryDir m_dir;
@@ -176,7 +219,7 @@ void TstStreamAudit::writtenTitlePasses()
     QTemporaryDir dir;
     const Title title = makeTitle(dir.path(), bits, rate, channels, system);
     QCOMPARE(title.schedule.problem, QString());
-    QCOMPARE(title.stream.size(), qsizetype(title.schedule.packs.size()) * Sector);
+    QCOMPARE(title.stream.size(), qsizetype(title.schedule.packCount) * Sector);
     QCOMPARE(audit(title.plan, title.stream, title.cellSectors), QString());
     QVERIFY(title.schedule.lpcmPeak <= DvdDisc::LpcmBufferBytes);
     QVERIFY(title.schedule.videoPeak <= DvdDisc::VideoBufferBytes);
@@ -221,6 +264,12 @@ void TstStreamAudit::faults_data()
             << Fault::LpcmPointer << v << DiscTexts::StreamTiming.arg(firstAudio + 1);
     QTest::newRow("a stamp but no unit") << Fault::LpcmNoUnitButStamp << 0u
                                          << DiscTexts::StreamTiming.arg(firstAudio + 1);
+    // A packet a player has to place by a guess, whatever units it says start in it; the title's last may be one.
+    const qsizetype laterAudio = packOf(t.stream, DvdDisc::PrivateStream1Id, cell2 + 1);
+    for (const quint32 v : {0u, 1u, 0xFFu})
+        QTest::addRow("an audio packet without a stamp, %u units", v)
+            << Fault::LpcmNoStamp << v << DiscTexts::StreamUnstamped.arg(laterAudio + 1);
+    QTest::newRow("the title's last audio packet without a stamp") << Fault::LastLpcmNoStamp << 0u << QString();
     for (const quint32 v : {0u, 0x7FFFFFFFu, 0xFFFFFFFFu}) {
         // A cell the walk never meets: the chapters from it on are never found.
         QTest::addRow("cell 2 at sector %u", v) << Fault::CellSector << v
@@ -295,6 +344,20 @@ void TstStreamAudit::faults()
     case Fault::LpcmNoUnitButStamp:
         stream[substreamOf(stream, packOf(stream, DvdDisc::PrivateStream1Id)) + 1] = 0;
         break;
+    case Fault::LpcmNoStamp:
+    case Fault::LastLpcmNoStamp: {
+        qsizetype pack = packOf(stream, DvdDisc::PrivateStream1Id, cell2 + 1);
+        for (qsizetype k = pack; fault == Fault::LastLpcmNoStamp && k >= 0;
+             k = packOf(stream, DvdDisc::PrivateStream1Id, k + 1))
+            pack = k;
+        // The stamp's five bytes become stuffing of the same header.
+        const qsizetype pes = pack * Sector + 14;
+        stream[pes + 7] = 0;
+        stream.replace(pes + 9, 5, QByteArray(5, char(0xFF)));
+        if (fault == Fault::LpcmNoStamp)
+            stream[substreamOf(stream, pack) + 1] = char(value);
+        break;
+    }
     case Fault::CellSector:
         cells[1] = value;
         break;
@@ -387,6 +450,77 @@ void TstStreamAudit::decoderBufferHoldsUntilLeaving()
     QVERIFY(again.arrive(0, 600, 100));
     QVERIFY(again.arrive(100, 1000, 200)); // the first 600 left at 100
     QCOMPARE(again.peak(), 1000);
+}
+
+void TstStreamAudit::anyChunkGivesTheSameStream_data()
+{
+    QTest::addColumn<int>("bits");
+    QTest::addColumn<int>("rate");
+    QTest::addColumn<int>("channels");
+    QTest::addColumn<int>("firstBytes");
+    QTest::addColumn<qint64>("chunkPacks");
+    for (const qint64 chunk : {qint64(1), qint64(7), qint64(100)}) {
+        QTest::addRow("16/48 stereo, chunks of %lld packs", chunk) << 16 << 48000 << 2 << 30000 << chunk;
+        QTest::addRow("24/96 stereo, chunks of %lld packs", chunk) << 24 << 96000 << 2 << 12000 << chunk;
+    }
+}
+
+// A chunk's clocks depend on the packs after it: a walk in small chunks writes the stream of one chunk, with
+// pictures large enough that their packs are sent well ahead and push the packs before them earlier still.
+void TstStreamAudit::anyChunkGivesTheSameStream()
+{
+    QFETCH(int, bits);
+    QFETCH(int, rate);
+    QFETCH(int, channels);
+    QFETCH(int, firstBytes);
+    QFETCH(qint64, chunkPacks);
+    QTemporaryDir dir;
+    const Title whole = makeTitle(dir.path(), bits, rate, channels, VideoSystem::Pal, {firstBytes});
+    QCOMPARE(whole.schedule.problem, QString());
+    QCOMPARE(whole.schedule.chunkLatest.size(), 1);
+    const StreamSchedule chunked = scheduleProgramStream(whole.plan, whole.stills, chunkPacks);
+    QCOMPARE(chunked.problem, QString());
+    QCOMPARE(chunked.packCount, whole.schedule.packCount);
+    QCOMPARE(chunked.clock.firstPts, whole.schedule.clock.firstPts);
+    QCOMPARE(chunked.lpcmPeak, whole.schedule.lpcmPeak);
+    QByteArray stream;
+    QBuffer buffer(&stream);
+    buffer.open(QIODevice::WriteOnly);
+    QCOMPARE(writeProgramStream(whole.plan, whole.stills, chunked, buffer), QString());
+    QVERIFY(stream == whole.stream);
+}
+
+void TstStreamAudit::titleOfSeveralChunksPasses()
+{
+    // The packs are made again chunk by chunk, each chunk's clocks set from the bound of those after it: a title
+    // of silent tracks (sparse files) over two chunks, 16 minutes of 16/48 stereo, is audited as written.
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QList<DiscTrack> sources;
+    for (const qint64 frames : {qint64(21600017), qint64(4801), qint64(24000003)}) {
+        const QString path = dir.filePath(u"%1.wav"_s.arg(sources.size() + 1));
+        WavShape shape = pcmShape(16, 48000, 2, qint32(frames * 4));
+        shape.dataBytes = 0;
+        QVERIFY(writeSparse(path, wavBytes(shape), 44 + frames * 4));
+        sources.append({path, QFileInfo(path).fileName(), {}, std::nullopt});
+    }
+    const PlanOutcome planned = planDisc(sources, VideoSystem::Ntsc);
+    QVERIFY2(planned.plan, qPrintable(planned.refusal));
+    const DiscPlan& plan = *planned.plan;
+    StillPictures stills;
+    QString problem;
+    const QByteArray one = stillGop(18, 3000, char(0x11));
+    stills.templates.append(takeGopTemplate(one + one + one, 18, &problem));
+    stills.firstChapters = {0};
+    const StreamSchedule schedule = scheduleProgramStream(plan, stills);
+    QCOMPARE(schedule.problem, QString());
+    QVERIFY(schedule.packCount > schedule.chunkPacks);
+    TitleAudit audit(plan, chapterSectors(plan, stills, schedule));
+    AuditDevice out(audit);
+    QCOMPARE(writeProgramStream(plan, stills, schedule, out), QString());
+    QCOMPARE(out.packs(), schedule.packCount);
+    QCOMPARE(out.fault(), QString());
+    QCOMPARE(audit.finish(), QString());
 }
 
 QTEST_GUILESS_MAIN(TstStreamAudit)

@@ -1,11 +1,13 @@
 // Writes the seed corpora for the disc read-back fuzzers: a small title set IFO, the menus of a title set
 // and of a video manager, and a pack of LPCM into
-// the first folder, a title as our program stream writer makes it (cells first) into the second.
+// the first folder, a title as our program stream writer makes it (cells first) into the second; the title must
+// pass the stream audit.
 #include "discbytes.h"
 #include "streamfuzzplan.h"
 #include "wavbuilder.h"
 
 #include "disc/programstream.h"
+#include "disc/streamaudit.h"
 
 #include <QBuffer>
 #include <QTemporaryDir>
@@ -41,8 +43,10 @@ bool writeStreamSeed(const QDir& dir)
     const QList<int> gops = gopLengths(plan);
     qint64 frame = 0;
     qsizetype gop = 0;
-    for (size_t k = 0; k < schedule.packs.size(); ++k) {
-        if (schedule.packs.at(k).kind != StreamSchedule::Nav)
+    PackWalk walk(plan, still, schedule);
+    StreamSchedule::Pack pack;
+    for (qint64 k = 0; walk.next(&pack); ++k) {
+        if (pack.kind != StreamSchedule::Nav)
             continue;
         for (const PlannedTrack& track : plan.tracks) {
             if (track.chapterFrame == frame) {
@@ -51,6 +55,23 @@ bool writeStreamSeed(const QDir& dir)
             }
         }
         frame += gops.at(gop++);
+    }
+    // A seed the audit refuses would start the fuzzer off the paths of a good title.
+    QList<qint64> cells;
+    for (qsizetype k = 0; k + 4 <= seed.size(); k += 4)
+        cells.append((qint64(quint8(seed[k])) << 24) | (quint8(seed[k + 1]) << 16) | (quint8(seed[k + 2]) << 8) |
+                     quint8(seed[k + 3]));
+    TitleAudit audit(plan, cells);
+    for (qsizetype at = 0; at < stream.size(); at += DvdDisc::SectorBytes) {
+        if (const QString fault = audit.addPack(QByteArrayView(stream).sliced(at, DvdDisc::SectorBytes));
+            !fault.isEmpty()) {
+            QTextStream(stderr) << "the seed title fails the audit: " << fault << '\n';
+            return false;
+        }
+    }
+    if (const QString fault = audit.finish(); !fault.isEmpty()) {
+        QTextStream(stderr) << "the seed title fails the audit: " << fault << '\n';
+        return false;
     }
     QFile file(dir.filePath(QStringLiteral("title")));
     return dir.mkpath(QStringLiteral(".")) && file.open(QIODevice::WriteOnly) && file.write(seed + stream) > 0;
