@@ -50,6 +50,8 @@ struct DiscPlan
     qint64 sourceFrames = 0; // every track's frames
     qint64 paddedFrames = 0; // with the silence at the end
     qint64 videoFrames = 0;  // pictures of the still video, covering the padded audio
+    // Pixels a line of the still video: the full width unless the picture had to be made smaller to fit.
+    int pictureWidth = DvdDisc::PictureWidth;
 
     qint64 lpcmBytes() const { return paddedFrames * format.frameBytes(); }
     // Seconds of the video frame k, as the authoring program takes chapter times.

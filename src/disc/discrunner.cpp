@@ -48,6 +48,24 @@ QString totalTimeText(const DiscPlan& plan)
         .arg(ms % 1000, 3, 10, QLatin1Char('0'));
 }
 
+// What the result line adds when the picture was made smaller than the first rung of its ladder makes it.
+QString stillNote(const StillRung& rung, VideoSystem system)
+{
+    const QString size = QStringLiteral(u"%1×%2").arg(rung.width).arg(videoFacts(system).height);
+    switch (rung.look) {
+    case StillRung::Sharp:
+        return rung.width == DvdDisc::PictureWidth ? DiscTexts::StillCoarser
+                                                   : DiscTexts::StillHalfWidth.arg(QStringLiteral("%1"), size);
+    case StillRung::Soft:
+        return DiscTexts::StillSoftened.arg(QStringLiteral("%1"), size);
+    case StillRung::Plain:
+        return DiscTexts::StillPlain.arg(QStringLiteral("%1"), size);
+    case StillRung::Black:
+        return DiscTexts::StillBlack;
+    }
+    return {};
+}
+
 // Why the run cannot make the final folder (and image) at names, or the work folder in parent;
 // empty when every path it makes fits.
 QString pathProblem(const OutputNames& names, const QString& parent)
@@ -188,7 +206,7 @@ void DiscRunner::start(const DiscJob& job)
     m_final = {};
     m_isoStem.clear();
     m_reported = -1;
-    m_kbitsTried = 0;
+    m_rung = 0;
     m_still.reset();
     m_schedule.reset();
     m_running = true;
@@ -419,19 +437,17 @@ void DiscRunner::makePicture(qsizetype page)
 }
 
 // ffmpeg encodes each page once, some GOPs long; the settled GOP is the template of every GOP that shows
-// the page. All pages are encoded at one rate of the ladder.
+// the page. All pages are encoded at one rung of the ladder, as a title has one picture size.
 void DiscRunner::makeTemplate(qsizetype page)
 {
-    const int kbits = TemplateKbits[m_kbitsTried];
     if (page == pictureCount()) {
-        ++m_kbitsTried;
-        scheduleStream(kbits);
+        scheduleStream();
         return;
     }
     stepProgress(double(page) / double(pictureCount()));
     const QString video = pageFile(DiscTools::StillVideo, page);
     QFile::remove(workPath(video));
-    runTool(templateCall(m_job.system, pageFile(DiscTools::StillFrame, page), video, kbits),
+    runTool(templateCall(m_job.system, pageFile(DiscTools::StillFrame, page), video, StillLadder[m_rung]),
             [this, page](const QString& problem) {
                 if (!problem.isEmpty()) {
                     finish(DiscResult::Outcome::Failed, problem);
@@ -443,8 +459,8 @@ void DiscRunner::makeTemplate(qsizetype page)
 
 // The templates are taken from the encodes and the layout of every pack is known before a byte of the title
 // is written. Where an I-frame is too large for the audio that goes before each chapter, the pages are
-// encoded again at the next lower rate of the ladder.
-void DiscRunner::scheduleStream(int kbits)
+// encoded again at the next rung of the ladder; its last, a black picture, fits wherever the audio does.
+void DiscRunner::scheduleStream()
 {
     struct Made
     {
@@ -475,19 +491,22 @@ void DiscRunner::scheduleStream(int kbits)
             made->schedule = scheduleProgramStream(plan, made->stills);
             return QString();
         },
-        [this, made, videos, kbits] {
+        [this, made, videos] {
             for (const QString& video : videos)
                 QFile::remove(video);
             if (!made->schedule.problem.isEmpty()) {
-                if (m_kbitsTried < int(std::size(TemplateKbits)))
+                if (m_rung + 1 < StillRungs) {
+                    ++m_rung;
                     makeTemplate(0);
-                else
+                } else {
                     finish(DiscResult::Outcome::Failed, made->schedule.problem);
+                }
                 return;
             }
             for (qsizetype page = 0; page < pictureCount(); ++page)
                 QFile::remove(workPath(pageFile(DiscTools::StillFrame, page)));
-            m_result.stillKbits = kbits;
+            m_result.stillRung = m_rung;
+            m_plan->pictureWidth = StillLadder[m_rung].width;
             m_still = std::make_shared<const StillPictures>(std::move(made->stills));
             m_schedule = std::make_shared<const StreamSchedule>(std::move(made->schedule));
             makeMenu();
@@ -684,8 +703,8 @@ void DiscRunner::moveIntoPlace()
         m_result.iso = native(iso);
         text = DiscTexts::MadeWithIso.arg(text, m_result.iso);
     }
-    if (m_result.stillKbits != TemplateKbits[0])
-        text = DiscTexts::StillLowered.arg(text).arg(m_result.stillKbits);
+    if (m_result.stillRung > 0)
+        text = stillNote(StillLadder[m_result.stillRung], m_plan->system).arg(text);
     m_madeParents.clear();
     m_result.stepSeconds[m_step] = double(m_stepTimer.nsecsElapsed()) / 1e9;
     stepProgress(1.0);

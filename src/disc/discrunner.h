@@ -63,9 +63,9 @@ struct DiscResult
     // Tremvale's own byte work (the stream and the read-back) against the whole.
     QList<double> stepSeconds;
     double streamSeconds = 0;
-    // The rate the still's template was encoded at (kbit/s): lower than the first tried when the first
+    // The rung of the still's ladder (StillLadder) its templates were encoded at: above 0 when the first
     // picture was too large for the audio that goes before each chapter.
-    int stillKbits = 0;
+    int stillRung = 0;
 };
 
 // Where the disc goes: its folder and, when an image is made, the image beside it.
@@ -141,7 +141,7 @@ private:
     qsizetype pictureCount() const;
     void makePicture(qsizetype page);
     void makeTemplate(qsizetype page);
-    void scheduleStream(int kbits);
+    void scheduleStream();
     void makeMenu();
     void author();
     void titleDone();
@@ -155,7 +155,7 @@ private:
     DiscResult m_result;
     bool m_running = false;
     Step m_step = Picture;
-    int m_kbitsTried = 0; // rates of the template's ladder tried so far
+    int m_rung = 0; // the rung of the still's ladder being tried
     std::shared_ptr<const StillPictures> m_still;
     std::shared_ptr<const StreamSchedule> m_schedule;
     // The title's two ends: our writer and the authoring program reading it.

@@ -61,9 +61,18 @@ inline const QString Cancelled = QStringLiteral(u"中止しました。何も作
 inline const QString Made = QStringLiteral(
     u"%1チャプター、合計 %2 のDVD-Videoを %3 に作成しました。音声は元のトラックとバイト単位で一致しています。");
 inline const QString MadeWithIso = QStringLiteral(u"%1 ISOイメージ: %2");
-// Added when the still picture had to be made smaller so that the audio before each chapter fits.
-inline const QString StillLowered =
-    QStringLiteral(u"%1 静止画は、各チャプターの前の音声がプレーヤーのバッファーに入るよう%2kbpsで作成しました。");
+// Added when the still picture had to be made smaller so that the audio before each chapter fits in the
+// player's buffer, one for each rung of the ladder after the first; %2 is the picture's size.
+inline const QString StillCoarser = QStringLiteral(
+    u"%1 静止画は、各チャプターの前の音声がプレーヤーのバッファーに入るよう、画質を下げて作成しました。");
+inline const QString StillHalfWidth = QStringLiteral(
+    u"%1 静止画は、各チャプターの前の音声がプレーヤーのバッファーに入るよう、横半分の解像度(%2)で作成しました。");
+inline const QString StillSoftened = QStringLiteral(u"%1 静止画は、各チャプターの前の音声がプレーヤーのバッファーに"
+                                                    u"入るよう、横半分の解像度(%2)でぼかして作成しました。");
+inline const QString StillPlain = QStringLiteral(u"%1 静止画は、各チャプターの前の音声がプレーヤーのバッファーに入る"
+                                                 u"よう、横半分の解像度(%2)で細部を省いて作成しました。");
+inline const QString StillBlack = QStringLiteral(
+    u"%1 静止画は、各チャプターの前の音声と一緒にプレーヤーのバッファーに入らないため、黒い画面にしました。");
 
 // What the self-check found wrong, after VerifyFailed.
 inline const QString IfoUnreadable = QStringLiteral(u"VTS_01_0.IFO を読めません(%1)。");
