@@ -1,5 +1,6 @@
 #include "discrunner.h"
 
+#include "discestimate.h"
 #include "disctools.h"
 #include "discverify.h"
 #include "isoimage.h"
@@ -46,6 +47,12 @@ QString totalTimeText(const DiscPlan& plan)
         .arg(ms / 60000 % 60, 2, 10, QLatin1Char('0'))
         .arg(ms / 1000 % 60, 2, 10, QLatin1Char('0'))
         .arg(ms % 1000, 3, 10, QLatin1Char('0'));
+}
+
+// The disc a capacity is, as the dialog names it.
+QString capacityName(qint64 capacity)
+{
+    return capacity <= DvdDisc::SingleLayerBytes ? DiscTexts::SingleLayerName : DiscTexts::DualLayerName;
 }
 
 // What the result line adds when the picture was made smaller than the first rung of its ladder makes it.
@@ -290,13 +297,12 @@ QString DiscRunner::prepare()
     if (!QFileInfo(parent).isDir())
         return DiscTexts::FolderFailed.arg(native(m_final.folder));
 
-    const qint64 needed = neededWorkBytes(*m_plan);
-    const qint64 available = m_job.freeSpace ? m_job.freeSpace(parent) : QStorageInfo(parent).bytesAvailable();
-    if (available < needed) {
-        return DiscTexts::NoSpace.arg(native(parent))
-            .arg(QLocale::c().toString((needed + 999999) / 1000000))
-            .arg(QLocale::c().toString(std::max<qint64>(0, available) / 1000000));
-    }
+    // The folder and its image beside it at the peak, as the estimate bounds them; checked again once the
+    // still is encoded and the sizes are known.
+    const DiscSize size = estimatedDiscSize(*m_plan, m_job.menu.has_value());
+    const qint64 needed = size.folder + (m_job.makeIso ? size.image : 0);
+    if (const QString problem = spaceProblem(parent, needed); !problem.isEmpty())
+        return problem;
 
     // The work folder sits beside the output, on the same file system, so the result is renamed into place.
     // Folders of runs that were killed before they could remove them go first.
@@ -488,6 +494,14 @@ void DiscRunner::scheduleStream()
                 if (!problem.isEmpty())
                     return DiscTexts::ToolFailed.arg(DiscTools::Ffmpeg.program, problem);
             }
+            // A GOP larger than the estimate allows would make the disc larger than it was said to be.
+            for (const GopTemplate& still : std::as_const(made->stills.templates)) {
+                if (still.bytes.size() > StillGopBytes) {
+                    made->schedule.problem =
+                        DiscTexts::StillTooLarge.arg(QLocale::c().toString(made->stills.largestFirstPictureBytes()));
+                    return QString();
+                }
+            }
             made->schedule = scheduleProgramStream(plan, made->stills);
             return QString();
         },
@@ -517,7 +531,7 @@ void DiscRunner::scheduleStream()
 void DiscRunner::makeMenu()
 {
     if (!m_job.menu) {
-        nextStep();
+        checkSize();
         return;
     }
     const MenuLayout layout = menuLayout(int(m_plan->tracks.size()), m_plan->system);
@@ -525,7 +539,49 @@ void DiscRunner::makeMenu()
         [layout, menu = *m_job.menu, work = m_work->path()](std::stop_token stop, const std::function<void(double)>&) {
             return buildMenuStreams(layout, menu, work, stop, [](double) {});
         },
-        [this] { nextStep(); });
+        [this] { checkSize(); });
+}
+
+// Before the large writes the disc's size is known: the title's packs as scheduled, the menu's streams as made
+// and the structures around them. A disc larger than the disc it is for, or than the free space its folder
+// and image need, is refused now, while the work folder holds only small files.
+void DiscRunner::checkSize()
+{
+    qint64 menuBytes = 0;
+    qint64 menuVobus = 0;
+    if (m_job.menu) {
+        const MenuLayout layout = menuLayout(int(m_plan->tracks.size()), m_plan->system);
+        menuBytes = QFileInfo(workPath(menuStream(0))).size();
+        for (qsizetype page = 0; page < layout.pages.size(); ++page)
+            menuBytes += QFileInfo(workPath(menuWithButtons(int(page)))).size();
+        menuVobus = layout.pages.size() + 1;
+    }
+    const DiscSize size = discSize(*m_plan, qint64(m_schedule->packs.size()), menuBytes, menuVobus);
+    m_result.discBytes = size.image;
+    if (size.image > m_job.capacity) {
+        const QLocale c = QLocale::c();
+        finish(DiscResult::Outcome::Refused,
+               DiscTexts::DiscTooLarge.arg(c.toString(size.image), capacityName(m_job.capacity),
+                                           c.toString(m_job.capacity)));
+        return;
+    }
+    const QString parent = QFileInfo(m_work->path()).absolutePath();
+    const qint64 needed = size.folder + (m_job.makeIso ? size.image : 0);
+    if (const QString problem = spaceProblem(parent, needed); !problem.isEmpty()) {
+        finish(DiscResult::Outcome::Refused, problem);
+        return;
+    }
+    nextStep();
+}
+
+QString DiscRunner::spaceProblem(const QString& parent, qint64 needed) const
+{
+    const qint64 available = m_job.freeSpace ? m_job.freeSpace(parent) : QStorageInfo(parent).bytesAvailable();
+    if (available >= needed)
+        return {};
+    return DiscTexts::NoSpace.arg(native(parent))
+        .arg(QLocale::c().toString((needed + 999999) / 1000000))
+        .arg(QLocale::c().toString(std::max<qint64>(0, available) / 1000000));
 }
 
 void DiscRunner::author()

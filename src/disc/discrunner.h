@@ -40,6 +40,8 @@ struct DiscJob
     QString discName;
     // The song menu drawn by the window; none: the disc plays its title at once and has no menu.
     std::optional<DiscMenu> menu;
+    // The bytes of the disc the image is for: a larger one is refused before the large writes.
+    qint64 capacity = DvdDisc::DualLayerBytes;
     // Free bytes at a path; the file system's own answer unless a caller needs another.
     std::function<qint64(const QString&)> freeSpace;
 };
@@ -66,6 +68,9 @@ struct DiscResult
     // The rung of the still's ladder (StillLadder) its templates were encoded at: above 0 when the first
     // picture was too large for the audio that goes before each chapter.
     int stillRung = 0;
+    // The image's size as known once the still was encoded (an image made of the folder is never larger),
+    // before the large writes; 0 when the run did not get that far.
+    qint64 discBytes = 0;
 };
 
 // Where the disc goes: its folder and, when an image is made, the image beside it.
@@ -143,6 +148,9 @@ private:
     void makeTemplate(qsizetype page);
     void scheduleStream();
     void makeMenu();
+    void checkSize();
+    // Why the free space at parent cannot take needed bytes; empty when it can.
+    QString spaceProblem(const QString& parent, qint64 needed) const;
     void author();
     void titleDone();
     void verify();

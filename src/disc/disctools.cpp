@@ -1,5 +1,7 @@
 #include "disctools.h"
 
+#include "discestimate.h"
+
 #include <QRegularExpression>
 
 namespace {
@@ -193,7 +195,7 @@ ToolCall templateCall(VideoSystem system, const QString& frame, const QString& v
 ToolCall authorCall(const DiscPlan& plan, const QString& project, const QString& outputDir)
 {
     // Its STAT lines tell the megabytes of VOB read.
-    const double bytes = double(estimatedDiscBytes(plan.lpcmBytes(), plan.videoFrames, plan.system));
+    const double bytes = double(estimatedDiscSize(plan, false).folder);
     return {DiscTools::Dvdauthor, dvdauthorArguments(project, outputDir), true, [bytes](const QString& output) {
                 static const QRegularExpression megabytes(QStringLiteral("at (\\d+)MB"));
                 const double read = lastNumberAfter(output, megabytes);

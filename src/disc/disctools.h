@@ -74,6 +74,13 @@ inline constexpr StillRung StillLadder[] = {
 };
 inline constexpr int StillRungs = int(std::size(StillLadder));
 
+// The bytes a GOP of the still may take: a rung is taken only when its GOPs keep to it, so that the disc's
+// estimate, made before the picture is encoded, is never less than the disc. The first rung's rate spends
+// at most about 22.5 KB a GOP on any picture it can afford, a black picture 10 KB, a picture the rate cannot
+// shrink far more; 12 video packs of 2,015 bytes leave room for the rate control's spread and keep the
+// estimate of a detailed picture within a pack a GOP (half a per cent at 24/96).
+inline constexpr qint64 StillGopBytes = 12 * 2015;
+
 // GOPs the still's template is taken from: the rate's rung needs its rate control settled; a fixed quantiser
 // makes every GOP after the first alike. The rate of the first rung.
 inline constexpr int TemplateGops = 40;

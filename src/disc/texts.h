@@ -23,6 +23,11 @@ inline const QString TrackTooShort =
 inline const QString PictureUnreadable = QStringLiteral(u"静止画 %1 を読み込めません。");
 inline const QString NoFolder = QStringLiteral(u"出力先フォルダをフルパスで指定してください。");
 inline const QString FolderFailed = QStringLiteral(u"出力先フォルダ %1 を作成できません。");
+// The discs a disc is made for, as the dialog names them.
+inline const QString SingleLayerName = QStringLiteral(u"4.7GB");
+inline const QString DualLayerName = QStringLiteral(u"8.5GB");
+inline const QString DiscTooLarge =
+    QStringLiteral(u"作成するディスクは%1バイトになり、%2のディスク(%3バイト)に入りません。");
 inline const QString NoSpace = QStringLiteral(u"%1 の空き容量が足りません。作成には約%2MB必要ですが、空きは%3MBです。");
 inline const QString PathTooLong =
     QStringLiteral(u"出力先のパスが長すぎます。作成する %1 のパスが%2バイトになり、上限の%3バイトを超えます。");

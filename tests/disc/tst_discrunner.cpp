@@ -9,6 +9,7 @@
 #include "disc/discrunner.h"
 #include "disc/disctools.h"
 #include "disc/discverify.h"
+#include "disc/programstream.h"
 #include "disc/texts.h"
 
 #include "wavbuilder.h"
@@ -22,6 +23,7 @@
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 
 #include <csignal>
@@ -321,6 +323,8 @@ private slots:
     void largeStillIsMadeSmaller();
     void hardPicturesFit_data();
     void hardPicturesFit();
+    void discsJustUnderAndOverTheirCapacity_data();
+    void discsJustUnderAndOverTheirCapacity();
     void takenNamesGetANumber();
     void refusalsLeaveNothing_data();
     void refusalsLeaveNothing();
@@ -439,6 +443,22 @@ void TstDiscRunner::exactDisc()
     QCOMPARE(listTree(out), expectedTree);
     QVERIFY(expectedTree.contains(u"DVD-Video/VIDEO_TS/VTS_01_1.VOB"_s));
     QCOMPARE(listTree(sourceDir), sourcesBefore);
+
+    // The estimate made before the run holds the image and the folder; the size known before the large
+    // writes is the image's bound.
+    qint64 folderBytes = 0;
+    for (const QFileInfo& file : QDir(QDir(out).filePath(u"DVD-Video/VIDEO_TS"_s)).entryInfoList(QDir::Files))
+        folderBytes += file.size();
+    const qint64 imageBytes = QFileInfo(QDir(out).filePath(u"DVD-Video.iso"_s)).size();
+    const std::optional<DiscEstimate> estimate = estimateDisc(tracks.sources, system);
+    QVERIFY(estimate);
+    QVERIFY2(estimate->bytes >= imageBytes && imageBytes > folderBytes && run.result.discBytes >= imageBytes,
+             qPrintable(u"estimate %1, known %2, image %3, folder %4"_s.arg(estimate->bytes)
+                            .arg(run.result.discBytes)
+                            .arg(imageBytes)
+                            .arg(folderBytes)));
+    qInfo("estimate %lld, known before the writes %lld, image %lld, folder %lld", qlonglong(estimate->bytes),
+          qlonglong(run.result.discBytes), qlonglong(imageBytes), qlonglong(folderBytes));
 
     // Decoded, the disc is the sources and then silence only, less than a video frame plus one LPCM unit.
     const int frameBytes = bits / 8 * channels;
@@ -597,7 +617,7 @@ void TstDiscRunner::hardPicturesFit_data()
         const char* name = system == VideoSystem::Ntsc ? "NTSC" : "PAL";
         for (const char* kind : {"noise", "fine text", "photograph", "8000x8000"})
             QTest::addRow("24/96 %s, %s", name, kind) << system << QString::fromLatin1(kind) << 1;
-        QTest::addRow("24/96 %s, 99 generated pages of noise", name) << system << QString() << 99;
+        QTest::addRow("24/96 %s, 99 generated pages of small print", name) << system << QString() << 99;
     }
 }
 
@@ -658,6 +678,128 @@ void TstDiscRunner::hardPicturesFit()
 
     const QString played = playsTheSources(run.result, *run.plan, tracks, m_dir->filePath(u"played.raw"_s));
     QVERIFY2(played.isEmpty(), qPrintable(played));
+}
+
+void TstDiscRunner::discsJustUnderAndOverTheirCapacity_data()
+{
+    QTest::addColumn<qint64>("capacity");
+    QTest::addColumn<bool>("detailed");
+    QTest::addColumn<bool>("over");
+
+    for (const qint64 capacity : {DvdDisc::SingleLayerBytes, DvdDisc::DualLayerBytes}) {
+        for (const bool detailed : {false, true}) {
+            for (const bool over : {false, true}) {
+                QTest::addRow("%s, %s, %s", capacity == DvdDisc::SingleLayerBytes ? "4.7 GB" : "8.5 GB",
+                              detailed ? "a detailed picture" : "black", over ? "a frame over" : "just under")
+                    << capacity << detailed << over;
+            }
+        }
+    }
+}
+
+// The exact size is known once the still is encoded, before the large writes: a set whose image is a
+// frame of audio larger than the disc is refused with both figures and leaves nothing, and a set just under
+// it passes the check and goes on to write the title (stopped there, so no gigabytes are written). The sets
+// are sparse silent files; their lengths come from the size the plan and the still's encode give, as the
+// test computes them with the runner's own encoder calls.
+void TstDiscRunner::discsJustUnderAndOverTheirCapacity()
+{
+    QFETCH(qint64, capacity);
+    QFETCH(bool, detailed);
+    QFETCH(bool, over);
+    const VideoSystem system = VideoSystem::Ntsc;
+    const DiscFormat format{16, 48000, 2};
+
+    // The still as the runner encodes it at the ladder's first rung.
+    const QString work = m_dir->filePath(u"encode"_s);
+    QVERIFY(QDir().mkpath(work));
+    const QString frame = QDir(work).filePath(u"still.yuv"_s);
+    QString picture;
+    if (detailed) {
+        picture = m_dir->filePath(u"card.png"_s);
+        QVERIFY(drawPictures(m_dir->path(), u"testsrc2=size=800x600"_s, 1, picture));
+        QVERIFY(!runProgram(u"ffmpeg"_s, scaleCall(picture, system, frame).arguments).isNull());
+    } else {
+        QVERIFY(writeFile(frame, blackFrame(system)));
+    }
+    const QString video = QDir(work).filePath(u"still.m2v"_s);
+    QVERIFY(!runProgram(u"ffmpeg"_s, templateCall(system, frame, video, StillLadder[0]).arguments).isNull());
+    QFile encoded(video);
+    QVERIFY(encoded.open(QIODevice::ReadOnly));
+    QString problem;
+    const StillPictures still(takeGopTemplate(encoded.readAll(), videoFacts(system).gop, &problem));
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    QVERIFY(still.templates.first().bytes.size() <= StillGopBytes);
+    QVERIFY(QDir(work).removeRecursively());
+
+    // Tracks of at most 2 GB each, the last taking the rest; the largest total whose image fits.
+    auto lengths = [](qint64 total) {
+        constexpr qint64 Most = 500000000;
+        QList<qint64> frames(total / Most, Most);
+        frames.append(total % Most + 1);
+        return frames;
+    };
+    auto image = [&](qint64 total) {
+        const DiscPlan plan = makePlan(format, plannedTracks(lengths(total)), system);
+        return discSize(plan, countProgramStreamPacks(plan, still), 0, 0).image;
+    };
+    qint64 low = 0;
+    qint64 high = capacity / format.frameBytes();
+    while (high - low > 1) {
+        const qint64 middle = (low + high) / 2;
+        (image(middle) <= capacity ? low : high) = middle;
+    }
+    const qint64 total = over ? high : low;
+    const qint64 expected = image(total);
+    QVERIFY(expected <= capacity ? !over : over);
+    // Before the run, the estimate is no smaller.
+    const DiscPlan plan = makePlan(format, plannedTracks(lengths(total)), system);
+    const DiscSize estimate = estimatedDiscSize(plan, false);
+    QVERIFY(estimate.image >= expected);
+    qInfo("image %lld bytes, estimated %lld (%.3f %% above)", qlonglong(expected), qlonglong(estimate.image),
+          100.0 * double(estimate.image - expected) / double(expected));
+
+    const QString sourceDir = m_dir->filePath(u"sources"_s);
+    QVERIFY(QDir().mkpath(sourceDir));
+    DiscJob job;
+    const QList<qint64> frames = lengths(total);
+    for (qsizetype k = 0; k < frames.size(); ++k) {
+        const qint32 bytes = qint32(frames.at(k) * format.frameBytes());
+        WavShape shape = pcmShape(16, 48000, 2, bytes);
+        shape.dataBytes = 0;
+        const QString path = QDir(sourceDir).filePath(u"track%1.wav"_s.arg(k + 1));
+        QVERIFY(writeSparse(path, wavBytes(shape), 44 + qint64(bytes)));
+        job.sources.append({path, QFileInfo(path).fileName(), QString(), std::nullopt});
+    }
+    job.system = system;
+    job.picturePath = picture;
+    job.capacity = capacity;
+    job.makeIso = true;
+    job.freeSpace = [](const QString&) { return std::numeric_limits<qint64>::max(); };
+    job.outputFolder = m_dir->filePath(u"out/DVD-Video"_s);
+    const QStringList before = listTree(m_dir->path());
+
+    DiscRunner runner;
+    QSignalSpy finished(&runner, &DiscRunner::finished);
+    // The title's audio is the first large write: the run is stopped as it begins.
+    QObject::connect(&runner, &DiscRunner::stepStarted, &runner, [&runner](const QString& text) {
+        if (text == DiscTexts::StepAudio)
+            QTimer::singleShot(0, &runner, [&runner] { runner.cancel(); });
+    });
+    runner.start(job);
+    QVERIFY(!finished.isEmpty() || finished.wait(RunTimeout));
+    const DiscResult& result = runner.result();
+    QCOMPARE(result.discBytes, expected);
+    if (over) {
+        QCOMPARE(outcomeName(result.outcome), u"Refused"_s);
+        const QLocale c = QLocale::c();
+        QCOMPARE(result.text, DiscTexts::DiscTooLarge.arg(
+                                  c.toString(expected), capacity == DvdDisc::SingleLayerBytes ? u"4.7GB"_s : u"8.5GB"_s,
+                                  c.toString(capacity)));
+    } else {
+        QCOMPARE(outcomeName(result.outcome), u"Cancelled"_s);
+    }
+    QCOMPARE(listTree(m_dir->path()), before);
 }
 
 void TstDiscRunner::takenNamesGetANumber()
@@ -736,6 +878,7 @@ enum class Refusal
     PictureNotAPicture,
     FolderUnmakeable,
     NoSpace,
+    SpaceGoneBeforeTheWrites,
     ProgramMissing,
 };
 
@@ -768,8 +911,13 @@ void TstDiscRunner::refusalsLeaveNothing_data()
         << Refusal::PictureNotAPicture << u"Failed"_s << u"静止画 %1/text.png を読み込めません。"_s;
     QTest::newRow("output below a file") << Refusal::FolderUnmakeable << u"Refused"_s
                                          << u"出力先フォルダ %1/file/sub/DVD-Video を作成できません。"_s;
+    // The folder and its image as estimated: 56 packs of title, 198 sectors of IFO bound, 2 MiB of image.
     QTest::newRow("1 MB free") << Refusal::NoSpace << u"Refused"_s
-                               << u"%1/new の空き容量が足りません。作成には約3MB必要ですが、空きは1MBです。"_s;
+                               << u"%1/new の空き容量が足りません。作成には約4MB必要ですが、空きは1MBです。"_s;
+    // Checked again with the sizes known once the still is encoded, before the large writes.
+    QTest::newRow("1 MB free once the still is encoded")
+        << Refusal::SpaceGoneBeforeTheWrites << u"Refused"_s
+        << u"%1/new の空き容量が足りません。作成には約4MB必要ですが、空きは1MBです。"_s;
     QTest::newRow("dvdauthor not installed")
         << Refusal::ProgramMissing << u"Refused"_s
         << u"dvdauthor が見つかりません。Debianのパッケージ「dvdauthor」をインストールしてください。"_s;
@@ -828,6 +976,11 @@ void TstDiscRunner::refusalsLeaveNothing()
         break;
     case Refusal::NoSpace:
         job.freeSpace = [](const QString&) { return qint64(1000000); };
+        break;
+    case Refusal::SpaceGoneBeforeTheWrites:
+        job.freeSpace = [calls = std::make_shared<int>(0)](const QString&) {
+            return ++*calls == 1 ? std::numeric_limits<qint64>::max() : qint64(1000000);
+        };
         break;
     case Refusal::ProgramMissing: {
         // Only the other programs are found.
