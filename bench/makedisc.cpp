@@ -4,6 +4,7 @@
 // outside programs take (the LPCM stream, a black frame, the project file) into a folder and prints
 // the same program calls, one JSON array a line, for a bare script to run. --picture puts a picture file on
 // the disc instead of the black frame, in both.
+#include "disc/discestimate.h"
 #include "disc/discrunner.h"
 #include "disc/disctools.h"
 #include "disc/lpcmstream.h"
@@ -156,6 +157,12 @@ int main(int argc, char* argv[])
         for (qsizetype k = 0; k < result.stepSeconds.size() && k < qsizetype(std::size(names)); ++k)
             out << "step " << names[k] << ' ' << result.stepSeconds.at(k) << '\n';
         out << "stream " << result.streamSeconds << '\n';
+        // The estimate the dialog shows before the run, the size known once the still is encoded, and the
+        // image made: the first two bound the last.
+        const std::optional<DiscEstimate> estimate = estimateDisc(job.sources, job.system);
+        out << "estimate_bytes " << (estimate ? estimate->bytes : 0) << '\n';
+        out << "known_bytes " << result.discBytes << '\n';
+        out << "image_bytes " << QFileInfo(result.iso).size() << '\n';
         out << "peak_kb_start " << before << '\n';
         out << "peak_kb_growth " << (statusKilobytes("VmHWM") - before) << '\n';
         out.flush();

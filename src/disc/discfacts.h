@@ -26,6 +26,8 @@ inline constexpr qint64 ClockTicksPerSecond = 90000;
 inline constexpr int MaxTitleVobs = 9;
 // The picture area a 4:3 picture is fitted into before it is squeezed to the DVD's 720 pixels.
 inline constexpr int PictureWidth = 720;
+// The half-width picture, the DVD-Video size of either system with 352 pixels a line.
+inline constexpr int HalfPictureWidth = 352;
 // Volume labels are at most 32 characters of A-Z, 0-9 and "_".
 inline constexpr int VolumeLabelLength = 32;
 

@@ -116,16 +116,3 @@ PlanOutcome planDisc(const QList<DiscTrack>& sources, VideoSystem system)
     }
     return {plan, {}};
 }
-
-qint64 estimatedDiscBytes(qint64 lpcmBytes, qint64 videoFrames, VideoSystem system)
-{
-    const VideoFacts video = videoFacts(system);
-    // 3.5 MB of picture and structure per minute of video, and a megabyte for the files around them.
-    const qint64 minutesMilli = videoFrames * video.fpsDen * 1000 / (video.fpsNum * 60);
-    return lpcmBytes + minutesMilli * 3500 + 1000000;
-}
-
-qint64 neededWorkBytes(const DiscPlan& plan)
-{
-    return 2 * estimatedDiscBytes(plan.lpcmBytes(), plan.videoFrames, plan.system);
-}

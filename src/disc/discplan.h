@@ -50,6 +50,8 @@ struct DiscPlan
     qint64 sourceFrames = 0; // every track's frames
     qint64 paddedFrames = 0; // with the silence at the end
     qint64 videoFrames = 0;  // pictures of the still video, covering the padded audio
+    // Pixels a line of the still video: the full width unless the picture had to be made smaller to fit.
+    int pictureWidth = DvdDisc::PictureWidth;
 
     qint64 lpcmBytes() const { return paddedFrames * format.frameBytes(); }
     // Seconds of the video frame k, as the authoring program takes chapter times.
@@ -74,9 +76,3 @@ struct PlanOutcome
 // has chapters, a file changed or gone since it was listed, a set not all in one DVD-Video LPCM form,
 // and a track shorter than one video frame (two chapters cannot share a frame).
 PlanOutcome planDisc(const QList<DiscTrack>& sources, VideoSystem system);
-
-// The size of the finished disc: the audio plus the still video and the disc structures (about 3.5 MB a
-// minute, measured with a detailed picture), for the dialog's estimate and the space check.
-qint64 estimatedDiscBytes(qint64 lpcmBytes, qint64 videoFrames, VideoSystem system);
-// Bytes the making needs free beside the output at its peak: the disc's folder and its image.
-qint64 neededWorkBytes(const DiscPlan& plan);

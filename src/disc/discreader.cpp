@@ -40,6 +40,7 @@ constexpr qint64 Sector = DvdDisc::SectorBytes;
 // Offsets in the title set information.
 constexpr qint64 PttTableSector = 0xC8;
 constexpr qint64 PgcTableSector = 0xCC;
+constexpr qint64 VideoAttributes = 0x200;
 constexpr qint64 AudioCount = 0x202;
 constexpr qint64 AudioAttributes = 0x204;
 // Offsets in a program chain.
@@ -59,6 +60,10 @@ IfoSummary readVtsIfo(QByteArrayView bytes)
         ifo.error = QStringLiteral(u"not a title set");
         return ifo;
     }
+    // The picture size is bits 4-3 of the video attributes' second byte, as the authoring program writes it
+    // (libdvdread 6 reads bits 3-2 there, so lsdvd shows every picture as 720 wide).
+    const int size = (b.u8(VideoAttributes + 1) >> 3) & 3;
+    ifo.pictureWidth = size == 0 ? 720 : size == 1 ? 704 : 352;
     ifo.audioStreams = b.u16(AudioCount);
     const int coding = b.u8(AudioAttributes);
     const int quantRate = b.u8(AudioAttributes + 1);

@@ -28,6 +28,7 @@ struct IfoSummary
     QList<int> chapterCells; // the first cell of each chapter (part of title) in title 1's PGC, 1-based
     QList<int> programCells; // the entry cell of each program of the first PGC, 1-based
     QList<IfoCell> cells;    // the cells of the first PGC
+    int pictureWidth = 0;    // the title's video attributes: 720, 704 or 352 pixels a line
     int audioStreams = 0;
     int audioCoding = -1; // 4 is LPCM
     int audioBits = 0;

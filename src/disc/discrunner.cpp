@@ -1,5 +1,6 @@
 #include "discrunner.h"
 
+#include "discestimate.h"
 #include "disctools.h"
 #include "discverify.h"
 #include "isoimage.h"
@@ -46,6 +47,30 @@ QString totalTimeText(const DiscPlan& plan)
         .arg(ms / 60000 % 60, 2, 10, QLatin1Char('0'))
         .arg(ms / 1000 % 60, 2, 10, QLatin1Char('0'))
         .arg(ms % 1000, 3, 10, QLatin1Char('0'));
+}
+
+// The disc a capacity is, as the dialog names it.
+QString capacityName(qint64 capacity)
+{
+    return capacity <= DvdDisc::SingleLayerBytes ? DiscTexts::SingleLayerName : DiscTexts::DualLayerName;
+}
+
+// What the result line adds when the picture was made smaller than the first rung of its ladder makes it.
+QString stillNote(const StillRung& rung, VideoSystem system)
+{
+    const QString size = QStringLiteral(u"%1×%2").arg(rung.width).arg(videoFacts(system).height);
+    switch (rung.look) {
+    case StillRung::Sharp:
+        return rung.width == DvdDisc::PictureWidth ? DiscTexts::StillCoarser
+                                                   : DiscTexts::StillHalfWidth.arg(QStringLiteral("%1"), size);
+    case StillRung::Soft:
+        return DiscTexts::StillSoftened.arg(QStringLiteral("%1"), size);
+    case StillRung::Plain:
+        return DiscTexts::StillPlain.arg(QStringLiteral("%1"), size);
+    case StillRung::Black:
+        return DiscTexts::StillBlack;
+    }
+    return {};
 }
 
 // Why the run cannot make the final folder (and image) at names, or the work folder in parent;
@@ -191,7 +216,7 @@ void DiscRunner::start(const DiscJob& job)
     m_final = {};
     m_isoStem.clear();
     m_reported = -1;
-    m_kbitsTried = 0;
+    m_rung = 0;
     m_still.reset();
     m_schedule.reset();
     m_running = true;
@@ -275,13 +300,12 @@ QString DiscRunner::prepare()
     if (!QFileInfo(parent).isDir())
         return DiscTexts::FolderFailed.arg(native(m_final.folder));
 
-    const qint64 needed = neededWorkBytes(*m_plan);
-    const qint64 available = m_job.freeSpace ? m_job.freeSpace(parent) : QStorageInfo(parent).bytesAvailable();
-    if (available < needed) {
-        return DiscTexts::NoSpace.arg(native(parent))
-            .arg(QLocale::c().toString((needed + 999999) / 1000000))
-            .arg(QLocale::c().toString(std::max<qint64>(0, available) / 1000000));
-    }
+    // The folder and its image beside it at the peak, as the estimate bounds them; checked again once the
+    // still is encoded and the sizes are known.
+    const DiscSize size = estimatedDiscSize(*m_plan, m_job.menu.has_value());
+    const qint64 needed = size.folder + (m_job.makeIso ? size.image : 0);
+    if (const QString problem = spaceProblem(parent, needed); !problem.isEmpty())
+        return problem;
 
     // The work folder sits beside the output, on the same file system, so the result is renamed into place.
     // Folders of runs that were killed before they could remove them go first.
@@ -422,19 +446,17 @@ void DiscRunner::makePicture(qsizetype page)
 }
 
 // ffmpeg encodes each page once, some GOPs long; the settled GOP is the template of every GOP that shows
-// the page. All pages are encoded at one rate of the ladder.
+// the page. All pages are encoded at one rung of the ladder, as a title has one picture size.
 void DiscRunner::makeTemplate(qsizetype page)
 {
-    const int kbits = TemplateKbits[m_kbitsTried];
     if (page == pictureCount()) {
-        ++m_kbitsTried;
-        scheduleStream(kbits);
+        scheduleStream();
         return;
     }
     stepProgress(double(page) / double(pictureCount()));
     const QString video = pageFile(DiscTools::StillVideo, page);
     QFile::remove(workPath(video));
-    runTool(templateCall(m_job.system, pageFile(DiscTools::StillFrame, page), video, kbits),
+    runTool(templateCall(m_job.system, pageFile(DiscTools::StillFrame, page), video, StillLadder[m_rung]),
             [this, page](const QString& problem) {
                 if (!problem.isEmpty()) {
                     finish(DiscResult::Outcome::Failed, problem);
@@ -446,8 +468,8 @@ void DiscRunner::makeTemplate(qsizetype page)
 
 // The templates are taken from the encodes and the layout of every pack is known before a byte of the title
 // is written. Where an I-frame is too large for the audio that goes before each chapter, the pages are
-// encoded again at the next lower rate of the ladder.
-void DiscRunner::scheduleStream(int kbits)
+// encoded again at the next rung of the ladder; its last, a black picture, fits wherever the audio does.
+void DiscRunner::scheduleStream()
 {
     struct Made
     {
@@ -475,22 +497,33 @@ void DiscRunner::scheduleStream(int kbits)
                 if (!problem.isEmpty())
                     return DiscTexts::ToolFailed.arg(DiscTools::Ffmpeg.program, problem);
             }
+            // A GOP larger than the estimate allows would make the disc larger than it was said to be.
+            for (const GopTemplate& still : std::as_const(made->stills.templates)) {
+                if (still.bytes.size() > StillGopBytes) {
+                    made->schedule.problem =
+                        DiscTexts::StillTooLarge.arg(QLocale::c().toString(made->stills.largestFirstPictureBytes()));
+                    return QString();
+                }
+            }
             made->schedule = scheduleProgramStream(plan, made->stills);
             return QString();
         },
-        [this, made, videos, kbits] {
+        [this, made, videos] {
             for (const QString& video : videos)
                 QFile::remove(video);
             if (!made->schedule.problem.isEmpty()) {
-                if (m_kbitsTried < int(std::size(TemplateKbits)))
+                if (m_rung + 1 < StillRungs) {
+                    ++m_rung;
                     makeTemplate(0);
-                else
+                } else {
                     finish(DiscResult::Outcome::Failed, made->schedule.problem);
+                }
                 return;
             }
             for (qsizetype page = 0; page < pictureCount(); ++page)
                 QFile::remove(workPath(pageFile(DiscTools::StillFrame, page)));
-            m_result.stillKbits = kbits;
+            m_result.stillRung = m_rung;
+            m_plan->pictureWidth = StillLadder[m_rung].width;
             m_still = std::make_shared<const StillPictures>(std::move(made->stills));
             m_schedule = std::make_shared<const StreamSchedule>(std::move(made->schedule));
             makeMenu();
@@ -501,7 +534,7 @@ void DiscRunner::scheduleStream(int kbits)
 void DiscRunner::makeMenu()
 {
     if (!m_job.menu) {
-        nextStep();
+        checkSize();
         return;
     }
     const MenuLayout layout = menuLayout(int(m_plan->tracks.size()), m_plan->system);
@@ -510,7 +543,49 @@ void DiscRunner::makeMenu()
          work = m_work->path()](std::stop_token stop, const std::function<void(double)>&) {
             return buildMenuStreams(layout, menu, format, work, stop, [](double) {});
         },
-        [this] { nextStep(); });
+        [this] { checkSize(); });
+}
+
+// Before the large writes the disc's size is known: the title's packs as scheduled, the menu's streams as made
+// and the structures around them. A disc larger than the disc it is for, or than the free space its folder
+// and image need, is refused now, while the work folder holds only small files.
+void DiscRunner::checkSize()
+{
+    qint64 menuBytes = 0;
+    qint64 menuVobus = 0;
+    if (m_job.menu) {
+        const MenuLayout layout = menuLayout(int(m_plan->tracks.size()), m_plan->system);
+        menuBytes = QFileInfo(workPath(menuStream(0))).size();
+        for (qsizetype page = 0; page < layout.pages.size(); ++page)
+            menuBytes += QFileInfo(workPath(menuWithButtons(int(page)))).size();
+        menuVobus = layout.pages.size() + 1;
+    }
+    const DiscSize size = discSize(*m_plan, m_schedule->packCount, menuBytes, menuVobus);
+    m_result.discBytes = size.image;
+    if (size.image > m_job.capacity) {
+        const QLocale c = QLocale::c();
+        finish(DiscResult::Outcome::Refused,
+               DiscTexts::DiscTooLarge.arg(c.toString(size.image), capacityName(m_job.capacity),
+                                           c.toString(m_job.capacity)));
+        return;
+    }
+    const QString parent = QFileInfo(m_work->path()).absolutePath();
+    const qint64 needed = size.folder + (m_job.makeIso ? size.image : 0);
+    if (const QString problem = spaceProblem(parent, needed); !problem.isEmpty()) {
+        finish(DiscResult::Outcome::Refused, problem);
+        return;
+    }
+    nextStep();
+}
+
+QString DiscRunner::spaceProblem(const QString& parent, qint64 needed) const
+{
+    const qint64 available = m_job.freeSpace ? m_job.freeSpace(parent) : QStorageInfo(parent).bytesAvailable();
+    if (available >= needed)
+        return {};
+    return DiscTexts::NoSpace.arg(native(parent))
+        .arg(QLocale::c().toString((needed + 999999) / 1000000))
+        .arg(QLocale::c().toString(std::max<qint64>(0, available) / 1000000));
 }
 
 void DiscRunner::author()
@@ -688,8 +763,8 @@ void DiscRunner::moveIntoPlace()
         m_result.iso = native(iso);
         text = DiscTexts::MadeWithIso.arg(text, m_result.iso);
     }
-    if (m_result.stillKbits != TemplateKbits[0])
-        text = DiscTexts::StillLowered.arg(text).arg(m_result.stillKbits);
+    if (m_result.stillRung > 0)
+        text = stillNote(StillLadder[m_result.stillRung], m_plan->system).arg(text);
     m_madeParents.clear();
     m_result.stepSeconds[m_step] = double(m_stepTimer.nsecsElapsed()) / 1e9;
     stepProgress(1.0);

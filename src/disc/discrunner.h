@@ -40,6 +40,8 @@ struct DiscJob
     QString discName;
     // The song menu drawn by the window; none: the disc plays its title at once and has no menu.
     std::optional<DiscMenu> menu;
+    // The bytes of the disc the image is for: a larger one is refused before the large writes.
+    qint64 capacity = DvdDisc::DualLayerBytes;
     // Free bytes at a path; the file system's own answer unless a caller needs another.
     std::function<qint64(const QString&)> freeSpace;
 };
@@ -63,9 +65,12 @@ struct DiscResult
     // Tremvale's own byte work (the stream and the read-back) against the whole.
     QList<double> stepSeconds;
     double streamSeconds = 0;
-    // The rate the still's template was encoded at (kbit/s): lower than the first tried when the first
+    // The rung of the still's ladder (StillLadder) its templates were encoded at: above 0 when the first
     // picture was too large for the audio that goes before each chapter.
-    int stillKbits = 0;
+    int stillRung = 0;
+    // The image's size as known once the still was encoded (an image made of the folder is never larger),
+    // before the large writes; 0 when the run did not get that far.
+    qint64 discBytes = 0;
 };
 
 // Where the disc goes: its folder and, when an image is made, the image beside it.
@@ -141,8 +146,11 @@ private:
     qsizetype pictureCount() const;
     void makePicture(qsizetype page);
     void makeTemplate(qsizetype page);
-    void scheduleStream(int kbits);
+    void scheduleStream();
     void makeMenu();
+    void checkSize();
+    // Why the free space at parent cannot take needed bytes; empty when it can.
+    QString spaceProblem(const QString& parent, qint64 needed) const;
     void author();
     void titleDone();
     void verify();
@@ -155,7 +163,7 @@ private:
     DiscResult m_result;
     bool m_running = false;
     Step m_step = Picture;
-    int m_kbitsTried = 0; // rates of the template's ladder tried so far
+    int m_rung = 0; // the rung of the still's ladder being tried
     std::shared_ptr<const StillPictures> m_still;
     std::shared_ptr<const StreamSchedule> m_schedule;
     // The title's two ends: our writer and the authoring program reading it.

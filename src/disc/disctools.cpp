@@ -1,5 +1,7 @@
 #include "disctools.h"
 
+#include "discestimate.h"
+
 #include <QRegularExpression>
 
 namespace {
@@ -87,49 +89,56 @@ QStringList encodeArguments(const DiscPlan& plan, const QString& frame, const QS
     return args;
 }
 
-QStringList templateArguments(VideoSystem system, const QString& frame, const QString& video, int gops, int kbits)
+QStringList templateArguments(VideoSystem system, const QString& frame, const QString& video, int gops, int kbits,
+                              const StillRung& rung)
 {
     const VideoFacts facts = videoFacts(system);
-    return {QStringLiteral("-nostdin"),
-            QStringLiteral("-hide_banner"),
-            QStringLiteral("-loglevel"),
-            QStringLiteral("error"),
-            QStringLiteral("-loop"),
-            QStringLiteral("1"),
-            QStringLiteral("-f"),
-            QStringLiteral("image2"),
-            QStringLiteral("-framerate"),
-            frameRate(system),
-            QStringLiteral("-video_size"),
-            framesize(system),
-            QStringLiteral("-pixel_format"),
-            QStringLiteral("yuv420p"),
-            QStringLiteral("-c:v"),
-            QStringLiteral("rawvideo"),
-            QStringLiteral("-i"),
-            frame,
-            QStringLiteral("-frames:v"),
-            QString::number(qint64(gops) * facts.gop),
-            QStringLiteral("-target"),
-            QStringLiteral("%1-dvd").arg(QLatin1StringView(facts.name)),
-            QStringLiteral("-aspect"),
-            QStringLiteral("4:3"),
-            QStringLiteral("-b:v"),
-            QStringLiteral("%1k").arg(kbits),
-            QStringLiteral("-maxrate:v"),
-            QStringLiteral("1500k"),
-            QStringLiteral("-g"),
-            QString::number(facts.gop),
-            QStringLiteral("-bf"),
-            QStringLiteral("0"),
-            QStringLiteral("-flags"),
-            QStringLiteral("+cgop"),
-            QStringLiteral("-sc_threshold"),
-            QStringLiteral("1000000000"),
-            QStringLiteral("-an"),
-            QStringLiteral("-f"),
-            QStringLiteral("mpeg2video"),
-            video};
+    QStringList args{QStringLiteral("-nostdin"),
+                     QStringLiteral("-hide_banner"),
+                     QStringLiteral("-loglevel"),
+                     QStringLiteral("error"),
+                     QStringLiteral("-loop"),
+                     QStringLiteral("1"),
+                     QStringLiteral("-f"),
+                     QStringLiteral("image2"),
+                     QStringLiteral("-framerate"),
+                     frameRate(system),
+                     QStringLiteral("-video_size"),
+                     framesize(system),
+                     QStringLiteral("-pixel_format"),
+                     QStringLiteral("yuv420p"),
+                     QStringLiteral("-c:v"),
+                     QStringLiteral("rawvideo"),
+                     QStringLiteral("-i"),
+                     frame,
+                     QStringLiteral("-frames:v"),
+                     QString::number(qint64(gops) * facts.gop)};
+    // The frame is narrowed and softened on its way in; the preset's size would stretch it back to 720.
+    QStringList filters;
+    if (rung.look == StillRung::Black)
+        filters.append(QStringLiteral("lutyuv=y=16:u=128:v=128"));
+    if (rung.width != DvdDisc::PictureWidth)
+        filters.append(QStringLiteral("scale=%1:%2").arg(rung.width).arg(facts.height));
+    if (rung.look == StillRung::Soft)
+        filters.append(QStringLiteral("gblur=sigma=1.5"));
+    if (rung.look == StillRung::Plain)
+        filters.append(QStringLiteral("scale=iw/8:ih/8,scale=%1:%2").arg(rung.width).arg(facts.height));
+    if (!filters.isEmpty())
+        args << QStringLiteral("-vf") << filters.join(u',');
+    args << QStringLiteral("-target") << QStringLiteral("%1-dvd").arg(QLatin1StringView(facts.name))
+         << QStringLiteral("-s") << QStringLiteral("%1x%2").arg(rung.width).arg(facts.height)
+         << QStringLiteral("-aspect") << QStringLiteral("4:3") << QStringLiteral("-b:v")
+         << QStringLiteral("%1k").arg(kbits) << QStringLiteral("-maxrate:v") << QStringLiteral("1500k");
+    // The non-linear quantiser scale reaches 112 where the linear one stops at 62; the encoder takes at most
+    // 28 on that scale.
+    if (rung.topQuantiser)
+        args << QStringLiteral("-non_linear_quant") << QStringLiteral("1") << QStringLiteral("-qmin")
+             << QStringLiteral("28") << QStringLiteral("-qmax") << QStringLiteral("28");
+    args << QStringLiteral("-g") << QString::number(facts.gop) << QStringLiteral("-bf") << QStringLiteral("0")
+         << QStringLiteral("-flags") << QStringLiteral("+cgop") << QStringLiteral("-sc_threshold")
+         << QStringLiteral("1000000000") << QStringLiteral("-an") << QStringLiteral("-f")
+         << QStringLiteral("mpeg2video") << video;
+    return args;
 }
 
 QStringList mplexArguments(const DiscPlan& plan, const QString& video, const QString& audio, const QString& vob)
@@ -169,12 +178,13 @@ ToolCall scaleCall(const QString& picture, VideoSystem system, const QString& fr
     return {DiscTools::Ffmpeg, scaleArguments(picture, system, frame), false, {}};
 }
 
-ToolCall templateCall(VideoSystem system, const QString& frame, const QString& video, int kbits)
+ToolCall templateCall(VideoSystem system, const QString& frame, const QString& video, const StillRung& rung)
 {
-    QStringList arguments = templateArguments(system, frame, video, TemplateGops, kbits);
+    const int gops = rung.topQuantiser ? FixedQuantiserGops : TemplateGops;
+    QStringList arguments = templateArguments(system, frame, video, gops, TemplateKbits, rung);
     arguments.insert(arguments.size() - 1, QStringLiteral("-progress"));
     arguments.insert(arguments.size() - 1, QStringLiteral("pipe:1"));
-    const double frames = double(TemplateGops) * videoFacts(system).gop;
+    const double frames = double(gops) * videoFacts(system).gop;
     return {DiscTools::Ffmpeg, arguments, false, [frames](const QString& output) {
                 static const QRegularExpression framePattern(QStringLiteral("frame=(\\d+)"));
                 const double written = lastNumberAfter(output, framePattern);
@@ -185,7 +195,7 @@ ToolCall templateCall(VideoSystem system, const QString& frame, const QString& v
 ToolCall authorCall(const DiscPlan& plan, const QString& project, const QString& outputDir)
 {
     // Its STAT lines tell the megabytes of VOB read.
-    const double bytes = double(estimatedDiscBytes(plan.lpcmBytes(), plan.videoFrames, plan.system));
+    const double bytes = double(estimatedDiscSize(plan, false).folder);
     return {DiscTools::Dvdauthor, dvdauthorArguments(project, outputDir), true, [bytes](const QString& output) {
                 static const QRegularExpression megabytes(QStringLiteral("at (\\d+)MB"));
                 const double read = lastNumberAfter(output, megabytes);
@@ -216,6 +226,11 @@ QStringList genisoimageArguments(const QString& label, const QString& iso, const
             discDir};
 }
 
+QString pictureResolution(const DiscPlan& plan)
+{
+    return QStringLiteral("%1x%2").arg(plan.pictureWidth).arg(videoFacts(plan.system).height);
+}
+
 QString chapterTimes(const DiscPlan& plan)
 {
     QStringList chapters;
@@ -232,14 +247,14 @@ QByteArray authorXml(const DiscPlan& plan, const QString& vob)
                                        "  <vmgm><menus><video format=\"%1\"/></menus></vmgm>\n"
                                        "  <titleset>\n"
                                        "    <titles>\n"
-                                       "      <video format=\"%1\" aspect=\"4:3\"/>\n"
+                                       "      <video format=\"%1\" aspect=\"4:3\" resolution=\"%4\"/>\n"
                                        "      <pgc>\n"
                                        "        <vob file=\"%2\" chapters=\"%3\"/>\n"
                                        "      </pgc>\n"
                                        "    </titles>\n"
                                        "  </titleset>\n"
                                        "</dvdauthor>\n")
-                            .arg(format, vob.toHtmlEscaped(), chapterTimes(plan));
+                            .arg(format, vob.toHtmlEscaped(), chapterTimes(plan), pictureResolution(plan));
     return xml.toUtf8();
 }
 

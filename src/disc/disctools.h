@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <iterator>
 
 // A program and the Debian package that installs it, named to the user when the program is missing.
 struct DiscTool
@@ -47,13 +48,47 @@ struct ToolCall
     std::function<double(const QString& output)> progress;
 };
 
-// GOPs the still's template is taken from, and the rates tried in turn: the first whose I-frame leaves room
-// in the player's audio buffer for the audio that must go before each chapter is used.
+// How one rung of the still's ladder encodes the picture. A still's I-frame is as large as the encoder's
+// quantiser bound lets it be, whatever the rate: only a coarser quantiser, fewer pixels or less detail make
+// it smaller.
+struct StillRung
+{
+    enum Look
+    {
+        Sharp,
+        Soft,  // a Gaussian blur takes the finest detail
+        Plain, // the picture at an eighth of its size, enlarged again: colours and shapes only
+        Black, // no picture at all; the last rung, which fits wherever audio fits
+    };
+    int width = DvdDisc::PictureWidth; // 720, or 352 (half width, a DVD-Video size in both systems)
+    Look look = Sharp;
+    bool topQuantiser = false; // the quantiser fixed at the encoder's top instead of the rate's choice
+};
+
+// The rungs tried in turn, until the first picture of every GOP leaves room in the player's audio buffer for
+// the audio that must go before each chapter. Each rung makes a smaller I-frame than the one before.
+inline constexpr StillRung StillLadder[] = {
+    {DvdDisc::PictureWidth, StillRung::Sharp, false},    {DvdDisc::PictureWidth, StillRung::Sharp, true},
+    {DvdDisc::HalfPictureWidth, StillRung::Sharp, true}, {DvdDisc::HalfPictureWidth, StillRung::Soft, true},
+    {DvdDisc::HalfPictureWidth, StillRung::Plain, true}, {DvdDisc::HalfPictureWidth, StillRung::Black, true},
+};
+inline constexpr int StillRungs = int(std::size(StillLadder));
+
+// The bytes a GOP of the still may take: a rung is taken only when its GOPs keep to it, so that the disc's
+// estimate, made before the picture is encoded, is never less than the disc. The first rung's rate spends
+// at most about 22.5 KB a GOP on any picture it can afford, a black picture 10 KB, a picture the rate cannot
+// shrink far more; 12 video packs of 2,015 bytes leave room for the rate control's spread and keep the
+// estimate of a detailed picture within a pack a GOP (half a per cent at 24/96).
+inline constexpr qint64 StillGopBytes = 12 * 2015;
+
+// GOPs the still's template is taken from: the rate's rung needs its rate control settled; a fixed quantiser
+// makes every GOP after the first alike. The rate of the first rung.
 inline constexpr int TemplateGops = 40;
-inline constexpr int TemplateKbits[] = {300, 200, 130, 80};
+inline constexpr int FixedQuantiserGops = 3;
+inline constexpr int TemplateKbits = 300;
 
 ToolCall scaleCall(const QString& picture, VideoSystem system, const QString& frame);
-ToolCall templateCall(VideoSystem system, const QString& frame, const QString& video, int kbits);
+ToolCall templateCall(VideoSystem system, const QString& frame, const QString& video, const StillRung& rung);
 ToolCall authorCall(const DiscPlan& plan, const QString& project, const QString& outputDir);
 ToolCall imageCall(const QString& label, const QString& iso, const QString& discDir);
 
@@ -69,15 +104,19 @@ QStringList scaleArguments(const QString& picture, VideoSystem system, const QSt
 // The benchmark's yardstick, the chain before the program stream was ours: the frame looped into the still
 // video with an I-frame forced on every chapter frame after the first, and mplex's multiplex.
 QStringList encodeArguments(const DiscPlan& plan, const QString& frame, const QString& video);
-// Encodes the frame into gops GOPs of the system's length at kbits kbit/s, I- and P-frames only, closed, with
-// no forced key frame: the still video's template is taken from the last of them.
-QStringList templateArguments(VideoSystem system, const QString& frame, const QString& video, int gops, int kbits);
+// Encodes the frame (720 pixels wide) into gops GOPs of the system's length at kbits kbit/s, I- and P-frames
+// only, closed, with no forced key frame: the still video's template is taken from the last of them. The rung
+// may narrow, soften or blacken the picture and fix the quantiser at its top.
+QStringList templateArguments(VideoSystem system, const QString& frame, const QString& video, int gops, int kbits,
+                              const StillRung& rung = StillLadder[0]);
 QStringList mplexArguments(const DiscPlan& plan, const QString& video, const QString& audio, const QString& vob);
 QStringList dvdauthorArguments(const QString& project, const QString& outputDir);
 QStringList genisoimageArguments(const QString& label, const QString& iso, const QString& discDir);
 
 // The project for the authoring program: one title of one VOB, a chapter on each track's chapter frame.
 QByteArray authorXml(const DiscPlan& plan, const QString& vob);
+// The title's picture size as the authoring program's video attributes take it ("352x480").
+QString pictureResolution(const DiscPlan& plan);
 // The chapter times of that title as the authoring program takes them; the project with a menu uses them too.
 QString chapterTimes(const DiscPlan& plan);
 

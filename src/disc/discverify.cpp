@@ -25,6 +25,8 @@ QString ifoDifference(const IfoSummary& ifo, const DiscPlan& plan)
         if (ifo.programCells.at(k) != k + 1 || ifo.chapterCells.at(k) != k + 1)
             return QStringLiteral(u"チャプターとセルの対応");
     }
+    if (ifo.pictureWidth != plan.pictureWidth)
+        return QStringLiteral(u"映像の属性");
     if (ifo.audioStreams != 1 || ifo.audioCoding != 4 || ifo.audioBits != plan.format.bits ||
         ifo.audioRate != plan.format.rate || ifo.audioChannels != plan.format.channels)
         return QStringLiteral(u"音声の属性");

@@ -266,6 +266,8 @@ QByteArray menuAuthorXml(const DiscPlan& plan, const MenuLayout& layout, MenuSta
     xml += QStringLiteral("    </menus>\n    <titles>\n      %1\n      <pgc>\n"
                           "        <vob file=\"%2\" chapters=\"%3\"/>\n        <post>call menu;</post>\n"
                           "      </pgc>\n    </titles>\n  </titleset>\n</dvdauthor>\n")
-               .arg(video, vob.toHtmlEscaped(), chapterTimes(plan));
+               .arg(QStringLiteral("<video format=\"%1\" aspect=\"4:3\" resolution=\"%2\"/>")
+                        .arg(format, pictureResolution(plan)),
+                    vob.toHtmlEscaped(), chapterTimes(plan));
     return xml.toUtf8();
 }

@@ -660,3 +660,30 @@ QString writeProgramStream(const DiscPlan& plan, const StillPictures& stills, co
         return DiscTexts::TrackChanged.arg(audio.error());
     return {};
 }
+
+qint64 countProgramStreamPacks(const DiscPlan& plan, const std::function<qint64(qsizetype gop, int frames)>& videoBytes)
+{
+    // The schedule's own layout, counted: the audio packets of each chapter's cell, none across its first byte;
+    // a navigation pack and the video packets of each GOP, the last one closed by the sequence end code.
+    qint64 packs = 0;
+    const qint64 audioPayload = lpcmPayload(plan.format);
+    for (qsizetype k = 0; k < plan.tracks.size(); ++k) {
+        const qint64 end = k + 1 < plan.tracks.size() ? cellAudioByte(plan, k + 1) : plan.lpcmBytes();
+        packs += (end - cellAudioByte(plan, k) + audioPayload - 1) / audioPayload;
+    }
+    const QList<int> gops = gopLengths(plan);
+    for (qsizetype g = 0; g < gops.size(); ++g) {
+        const qint64 bytes = videoBytes(g, gops.at(g)) + (g + 1 == gops.size() ? 4 : 0);
+        packs += 1 + (bytes + VideoPayload - 1) / VideoPayload;
+    }
+    return packs;
+}
+
+qint64 countProgramStreamPacks(const DiscPlan& plan, const StillPictures& stills)
+{
+    const VideoLayout video = videoLayout(plan, stills);
+    // The last entry of the starts holds the sequence end code, which the count adds itself.
+    return countProgramStreamPacks(plan, [&](qsizetype g, int) {
+        return video.starts.at(g + 1) - video.starts.at(g) - (g + 2 == video.starts.size() ? 4 : 0);
+    });
+}

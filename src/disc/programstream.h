@@ -107,3 +107,10 @@ StreamSchedule scheduleProgramStream(const DiscPlan& plan, const StillPictures& 
 // what failed, as the user reads it; progress gets the fraction written and answers false to stop.
 QString writeProgramStream(const DiscPlan& plan, const StillPictures& stills, const StreamSchedule& schedule,
                            QIODevice& out, const std::function<bool(double)>& progress = {});
+
+// The packs of the scheduled stream, counted without laying them out: a navigation pack a GOP, the audio's
+// packets and each GOP's video packets, videoBytes(g, frames) bytes of video in GOP g of frames pictures.
+qint64 countProgramStreamPacks(const DiscPlan& plan,
+                               const std::function<qint64(qsizetype gop, int frames)>& videoBytes);
+// The same with the still pictures' own GOPs.
+qint64 countProgramStreamPacks(const DiscPlan& plan, const StillPictures& stills);

@@ -23,6 +23,11 @@ inline const QString TrackTooShort =
 inline const QString PictureUnreadable = QStringLiteral(u"静止画 %1 を読み込めません。");
 inline const QString NoFolder = QStringLiteral(u"出力先フォルダをフルパスで指定してください。");
 inline const QString FolderFailed = QStringLiteral(u"出力先フォルダ %1 を作成できません。");
+// The discs a disc is made for, as the dialog names them.
+inline const QString SingleLayerName = QStringLiteral(u"4.7GB");
+inline const QString DualLayerName = QStringLiteral(u"8.5GB");
+inline const QString DiscTooLarge =
+    QStringLiteral(u"作成するディスクは%1バイトになり、%2のディスク(%3バイト)に入りません。");
 inline const QString NoSpace = QStringLiteral(u"%1 の空き容量が足りません。作成には約%2MB必要ですが、空きは%3MBです。");
 inline const QString PathTooLong =
     QStringLiteral(u"出力先のパスが長すぎます。作成する %1 のパスが%2バイトになり、上限の%3バイトを超えます。");
@@ -61,9 +66,18 @@ inline const QString Cancelled = QStringLiteral(u"中止しました。何も作
 inline const QString Made = QStringLiteral(
     u"%1チャプター、合計 %2 のDVD-Videoを %3 に作成しました。音声は元のトラックとバイト単位で一致しています。");
 inline const QString MadeWithIso = QStringLiteral(u"%1 ISOイメージ: %2");
-// Added when the still picture had to be made smaller so that the audio before each chapter fits.
-inline const QString StillLowered =
-    QStringLiteral(u"%1 静止画は、各チャプターの前の音声がプレーヤーのバッファーに入るよう%2kbpsで作成しました。");
+// Added when the still picture had to be made smaller so that the audio before each chapter fits in the
+// player's buffer, one for each rung of the ladder after the first; %2 is the picture's size.
+inline const QString StillCoarser = QStringLiteral(
+    u"%1 静止画は、各チャプターの前の音声がプレーヤーのバッファーに入るよう、画質を下げて作成しました。");
+inline const QString StillHalfWidth = QStringLiteral(
+    u"%1 静止画は、各チャプターの前の音声がプレーヤーのバッファーに入るよう、横半分の解像度(%2)で作成しました。");
+inline const QString StillSoftened = QStringLiteral(u"%1 静止画は、各チャプターの前の音声がプレーヤーのバッファーに"
+                                                    u"入るよう、横半分の解像度(%2)でぼかして作成しました。");
+inline const QString StillPlain = QStringLiteral(u"%1 静止画は、各チャプターの前の音声がプレーヤーのバッファーに入る"
+                                                 u"よう、横半分の解像度(%2)で細部を省いて作成しました。");
+inline const QString StillBlack = QStringLiteral(
+    u"%1 静止画は、各チャプターの前の音声と一緒にプレーヤーのバッファーに入らないため、黒い画面にしました。");
 
 // What the self-check found wrong, after VerifyFailed.
 inline const QString IfoUnreadable = QStringLiteral(u"VTS_01_0.IFO を読めません(%1)。");

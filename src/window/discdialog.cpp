@@ -376,6 +376,10 @@ void DiscDialog::onStartClicked()
     }
     job.outputFolder = QDir::fromNativeSeparators(m_folder->text().trimmed());
     job.makeIso = m_iso->isChecked();
+    // The disc the estimate named: a disc that turns out larger is refused before the large writes.
+    const std::optional<DiscEstimate> estimate = estimateDisc(job.sources, job.system, true);
+    job.capacity = estimate && estimate->fits == DiscEstimate::Fits::SingleLayer ? DvdDisc::SingleLayerBytes
+                                                                                 : DvdDisc::DualLayerBytes;
     job.discName = m_name->text().trimmed();
     job.menu = drawMenu(job.sources, job.system);
     m_result->clear();

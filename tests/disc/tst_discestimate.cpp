@@ -49,13 +49,17 @@ void TstDiscEstimate::estimate_data()
     const int single = int(DiscEstimate::Fits::SingleLayer);
     const int dual = int(DiscEstimate::Fits::DualLayer);
     const int neither = int(DiscEstimate::Fits::Neither);
-    // 192,000 bytes of audio, 30 NTSC frames (16 thousandths of a minute at 3.5 MB) and a megabyte.
+    // Counted by hand. 192,000 bytes of audio in packets of 2,008 (2,048 less the pack header 14, the packet
+    // header 9, its time stamp 5 and the LPCM header 7, in whole pairs of 8 bytes): 96 packs. 30 NTSC frames in
+    // two GOPs of 15, each a navigation pack and 12 x 2,015 bytes of video at 2,015 a pack (the last 4 more, the
+    // sequence end, in a 13th pack): 13 + 14 packs. The IFOs: 48 sectors of tables and a sector of address map
+    // each, the title set's two (its map and its menu's): (50 + 49) x 2 sectors. The image adds 2 MiB.
     QTest::newRow("one second of 16/48 stereo")
-        << 16 << 48000 << 2 << QList<qint64>{48000} << qint64(1248000) << single;
-    // Padded to the next 1/600 s unit: 80 frames.
+        << 16 << 48000 << 2 << QList<qint64>{48000} << qint64((96 + 27 + 198) * 2048 + 2097152) << single;
+    // Padded to the next 1/600 s unit: 80 frames, 320 bytes in one pack; one frame of video in one GOP.
     QTest::newRow("one frame: one LPCM unit")
-        << 16 << 48000 << 2 << QList<qint64>{1} << qint64(320 + 1000000) << single;
-    // The largest data chunk of 24/96 in six channels: 2 GB and 20.7 minutes (72 MB of picture) each.
+        << 16 << 48000 << 2 << QList<qint64>{1} << qint64((1 + 14 + 198) * 2048 + 2097152) << single;
+    // The largest data chunk of 24/96 in six channels: 2 GB and 20.7 minutes (113 MB of picture) each.
     const qint64 largest = ((qint64(1) << 31) - 1) / 18;
     QTest::newRow("two of the largest tracks: 4.4 GB")
         << 24 << 96000 << 6 << QList<qint64>(2, largest) << qint64(-1) << single;
@@ -102,7 +106,7 @@ void TstDiscEstimate::nothingToEstimate()
     const std::optional<DiscEstimate> withUnread =
         estimateDisc({unread, listed(16, 48000, 2, 48000), noFrames}, VideoSystem::Ntsc);
     QVERIFY(withUnread);
-    QCOMPARE(withUnread->bytes, qint64(1248000));
+    QCOMPARE(withUnread->bytes, qint64((96 + 27 + 198) * 2048 + 2097152));
 }
 
 void TstDiscEstimate::folders()

@@ -77,6 +77,9 @@ void TstDiscReader::ifoFields_data()
         << qsizetype(PttAt + 18) << 2 << quint32(32767u) << u"a chapter names a missing program"_s;
     QTest::newRow("chapter 2 program = 65535")
         << qsizetype(PttAt + 18) << 2 << quint32(65535u) << u"a chapter names a missing program"_s;
+    QTest::newRow("video attributes = 0") << qsizetype(0x200) << 2 << quint32(0u) << QString();
+    QTest::newRow("video attributes = 0x5310: PAL, 352 wide") << qsizetype(0x200) << 2 << quint32(0x5310u) << QString();
+    QTest::newRow("video attributes = 65535") << qsizetype(0x200) << 2 << quint32(65535u) << QString();
     QTest::newRow("PGC count = 0") << qsizetype(PgciAt) << 2 << quint32(0u) << u"program chain outside the file"_s;
     QTest::newRow("PGC count = 1") << qsizetype(PgciAt) << 2 << quint32(1u) << QString();
     QTest::newRow("PGC count = 32767") << qsizetype(PgciAt) << 2 << quint32(32767u) << QString();
@@ -126,6 +129,9 @@ void TstDiscReader::ifoFields()
     for (const int cell : ifo.chapterCells)
         QVERIFY(cell >= 0 && cell <= 255);
     QVERIFY(ifo.cells.size() <= 255);
+    QVERIFY(ifo.pictureWidth == 720 || ifo.pictureWidth == 704 || ifo.pictureWidth == 352);
+    if (at == 0x200)
+        QCOMPARE(ifo.pictureWidth, value == 0x5310u || value == 65535u ? 352 : 720);
     if (value == 1 && at == 0xC8) {
         QCOMPARE(ifo.chapters, 3);
         QCOMPARE(ifo.chapterCells, (QList<int>{1, 2, 3}));

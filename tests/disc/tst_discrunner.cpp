@@ -7,7 +7,9 @@
 #include "disc/discestimate.h"
 #include "disc/discreader.h"
 #include "disc/discrunner.h"
+#include "disc/disctools.h"
 #include "disc/discverify.h"
+#include "disc/programstream.h"
 #include "disc/texts.h"
 
 #include "wavbuilder.h"
@@ -21,6 +23,7 @@
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 
 #include <csignal>
@@ -104,14 +107,15 @@ struct RunOutcome
     QStringList steps; // as the run announced them
 };
 
-RunOutcome runDisc(const DiscJob& job)
+// timeoutMs bounds a run that hangs; a run of many pages encodes each of them on every rung it tries.
+RunOutcome runDisc(const DiscJob& job, int timeoutMs = RunTimeout)
 {
     DiscRunner runner;
     QSignalSpy finished(&runner, &DiscRunner::finished);
     QStringList steps;
     QObject::connect(&runner, &DiscRunner::stepStarted, [&](const QString& text) { steps.append(text); });
     runner.start(job);
-    if (finished.isEmpty() && !finished.wait(RunTimeout))
+    if (finished.isEmpty() && !finished.wait(timeoutMs))
         qWarning("the run did not end in time");
     return {runner.result(), runner.plan(), steps};
 }
@@ -177,6 +181,122 @@ bool writeScript(const QString& path, const QByteArray& body)
     return file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
 
+// Lines of small print over a grid of hairlines, like the back of an album, as an ffmpeg source graph run in
+// dir; each frame also prints its number, so pages made of it differ. Empty when its text cannot be written.
+QString fineTextSource(const QString& dir, const QString& size)
+{
+    QString text;
+    for (int line = 0; line < 48; ++line) {
+        for (int word = 0; word < 14; ++word)
+            text += QString::number((line * 7919 + word * 104729) % 99991, 36) + u' ';
+        text += u'\n';
+    }
+    if (!writeFile(QDir(dir).filePath(u"text.txt"_s), text.toUtf8()))
+        return {};
+    return u"color=c=white:s=%1:r=25,drawgrid=w=4:h=4:t=1:c=gray,"
+           "drawtext=textfile=text.txt:fontsize=18:fontcolor=black:x=4:y=4:line_spacing=2,"
+           "drawtext=text='%{n}':fontsize=64:fontcolor=red:x=(w-tw)/2:y=(h-th)/2"_s.arg(size);
+}
+
+// Runs ffmpeg in dir on a source graph, writing frames pictures to output; false when it fails.
+bool drawPictures(const QString& dir, const QString& source, int frames, const QString& output,
+                  const QStringList& extra = {})
+{
+    QProcess ffmpeg;
+    ffmpeg.setWorkingDirectory(dir);
+    ffmpeg.start(u"ffmpeg"_s, QStringList{u"-nostdin"_s, u"-v"_s, u"error"_s, u"-f"_s, u"lavfi"_s, u"-i"_s, source,
+                                          u"-frames:v"_s, QString::number(frames)}
+                                  << extra << u"-f"_s << u"image2"_s << output);
+    return ffmpeg.waitForFinished(120000) && ffmpeg.exitStatus() == QProcess::NormalExit && ffmpeg.exitCode() == 0;
+}
+
+// A picture the encoder cannot make small, as a file in dir: kind names what makes it hard.
+QString hardPicture(const QString& dir, const QString& kind)
+{
+    const QString path = QDir(dir).filePath(kind + (kind == u"8000x8000"_s ? u".jpg"_s : u".png"_s));
+    QString source;
+    QStringList extra;
+    if (kind == u"noise"_s)
+        source = u"nullsrc=s=720x480,format=yuv444p,geq=lum='random(1)*255':cb='random(2)*255':cr='random(3)*255'"_s;
+    else if (kind == u"fine text"_s)
+        source = fineTextSource(dir, u"1280x960"_s);
+    else if (kind == u"photograph"_s)
+        // Fine detail everywhere and grain on it, as a photograph has.
+        source = u"mandelbrot=s=640x480:maxiter=300,noise=alls=40:allf=u"_s;
+    else {
+        source = u"testsrc2=s=8000x8000,noise=alls=40:allf=u"_s;
+        extra = {u"-q:v"_s, u"2"_s};
+    }
+    return !source.isEmpty() && drawPictures(dir, source, 1, path, extra) ? path : QString();
+}
+
+// count pages of small print as PNG files, each with its own number.
+QList<QByteArray> fineTextPages(const QString& dir, int count)
+{
+    const QString source = fineTextSource(dir, u"640x480"_s);
+    if (source.isEmpty() || !drawPictures(dir, source, count, QDir(dir).filePath(u"page%03d.png"_s)))
+        return {};
+    QList<QByteArray> pages;
+    for (int k = 1; k <= count; ++k) {
+        QFile file(QDir(dir).filePath(u"page%1.png"_s.arg(k, 3, 10, QLatin1Char('0'))));
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        pages.append(file.readAll());
+    }
+    return pages;
+}
+
+// The title's picture size as the IFO's video attributes and ffmpeg's reading of the VOB's sequence header
+// say, as "720x480 720x480". The IFO's bits are read here, by the layout the authoring program writes: lsdvd
+// 0.17 on libdvdread 6 reads the neighbouring bits and shows every picture as 720 wide.
+QString titlePictureSize(const QString& folder)
+{
+    QFile ifo(QDir(folder).filePath(u"VIDEO_TS/VTS_01_0.IFO"_s));
+    if (!ifo.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray bytes = ifo.read(0x202);
+    if (bytes.size() < 0x202)
+        return {};
+    const int size = (quint8(bytes.at(0x201)) >> 3) & 3;
+    const int standard = (quint8(bytes.at(0x200)) >> 4) & 3;
+    const int height = standard == 0 ? 480 : 576;
+    const QString attributes = u"%1x%2"_s.arg(size == 0   ? 720
+                                              : size == 1 ? 704
+                                                          : 352)
+                                   .arg(size == 3 ? height / 2 : height);
+    const QString vob = QDir(folder).filePath(u"VIDEO_TS/VTS_01_1.VOB"_s);
+    const QStringList stream =
+        QString::fromUtf8(
+            runProgram(u"ffprobe"_s, {u"-v"_s, u"error"_s, u"-select_streams"_s, u"v:0"_s, u"-show_entries"_s,
+                                      u"stream=width,height"_s, u"-of"_s, u"default=nw=1:nk=1"_s, vob}))
+            .split(u'\n', Qt::SkipEmptyParts);
+    return attributes + u' ' + stream.join(u'x');
+}
+
+// The checks of a made disc that every player takes: ffmpeg decodes the sources and then silence only, lsdvd
+// lists a chapter per track, and mpv plays the sources from the image when there is one. Empty, or what
+// differs.
+QString playsTheSources(const DiscResult& result, const DiscPlan& plan, const NoiseTracks& tracks,
+                        const QString& capture)
+{
+    const int bits = plan.format.bits;
+    const QByteArray decoded = decodedAudio(QDir(result.folder).filePath(u"VIDEO_TS"_s), bits);
+    if (decoded.size() != plan.lpcmBytes() || !decoded.startsWith(tracks.samples) ||
+        decoded.sliced(tracks.samples.size()) != QByteArray(decoded.size() - tracks.samples.size(), '\0'))
+        return u"ffmpeg decodes %1 bytes, not the %2 of the sources and the padding"_s.arg(decoded.size())
+            .arg(plan.lpcmBytes());
+    int chapters = 0;
+    lsdvdChapters(result.folder, &chapters);
+    if (chapters != tracks.sources.size())
+        return u"lsdvd lists %1 chapters for %2 tracks"_s.arg(chapters).arg(tracks.sources.size());
+    if (!result.iso.isEmpty()) {
+        const QByteArray played = mpvPlayback(result.iso, capture, bits, plan.format.channels, plan.paddedFrames);
+        if (!played.startsWith(tracks.samples))
+            return u"mpv plays %1 bytes that are not the sources"_s.arg(played.size());
+    }
+    return {};
+}
+
 } // namespace
 
 class TstDiscRunner : public QObject
@@ -193,6 +313,10 @@ private slots:
     void pagesShowDuringTheirChapters_data();
     void pagesShowDuringTheirChapters();
     void largeStillIsMadeSmaller();
+    void hardPicturesFit_data();
+    void hardPicturesFit();
+    void discsJustUnderAndOverTheirCapacity_data();
+    void discsJustUnderAndOverTheirCapacity();
     void takenNamesGetANumber();
     void refusalsLeaveNothing_data();
     void refusalsLeaveNothing();
@@ -311,6 +435,22 @@ void TstDiscRunner::exactDisc()
     QCOMPARE(listTree(out), expectedTree);
     QVERIFY(expectedTree.contains(u"DVD-Video/VIDEO_TS/VTS_01_1.VOB"_s));
     QCOMPARE(listTree(sourceDir), sourcesBefore);
+
+    // The estimate made before the run holds the image and the folder; the size known before the large
+    // writes is the image's bound.
+    qint64 folderBytes = 0;
+    for (const QFileInfo& file : QDir(QDir(out).filePath(u"DVD-Video/VIDEO_TS"_s)).entryInfoList(QDir::Files))
+        folderBytes += file.size();
+    const qint64 imageBytes = QFileInfo(QDir(out).filePath(u"DVD-Video.iso"_s)).size();
+    const std::optional<DiscEstimate> estimate = estimateDisc(tracks.sources, system);
+    QVERIFY(estimate);
+    QVERIFY2(estimate->bytes >= imageBytes && imageBytes > folderBytes && run.result.discBytes >= imageBytes,
+             qPrintable(u"estimate %1, known %2, image %3, folder %4"_s.arg(estimate->bytes)
+                            .arg(run.result.discBytes)
+                            .arg(imageBytes)
+                            .arg(folderBytes)));
+    qInfo("estimate %lld, known before the writes %lld, image %lld, folder %lld", qlonglong(estimate->bytes),
+          qlonglong(run.result.discBytes), qlonglong(imageBytes), qlonglong(folderBytes));
 
     // Decoded, the disc is the sources and then silence only, less than a video frame plus one LPCM unit.
     const int frameBytes = bits / 8 * channels;
@@ -454,8 +594,204 @@ void TstDiscRunner::largeStillIsMadeSmaller()
                  .isNull());
     const RunOutcome run = runDisc(job);
     QVERIFY2(run.result.outcome == DiscResult::Outcome::Made, qPrintable(run.result.text));
-    QCOMPARE(run.result.stillKbits, 200);
-    QVERIFY2(run.result.text.endsWith(u"200kbpsで作成しました。"_s), qPrintable(run.result.text));
+    QCOMPARE(run.result.stillRung, 1);
+    QVERIFY2(run.result.text.endsWith(u"画質を下げて作成しました。"_s), qPrintable(run.result.text));
+    QCOMPARE(titlePictureSize(run.result.folder), u"720x576 720x576"_s);
+}
+
+void TstDiscRunner::hardPicturesFit_data()
+{
+    QTest::addColumn<VideoSystem>("system");
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("pages");
+
+    for (const VideoSystem system : {VideoSystem::Ntsc, VideoSystem::Pal}) {
+        const char* name = system == VideoSystem::Ntsc ? "NTSC" : "PAL";
+        for (const char* kind : {"noise", "fine text", "photograph", "8000x8000"})
+            QTest::addRow("24/96 %s, %s", name, kind) << system << QString::fromLatin1(kind) << 1;
+        QTest::addRow("24/96 %s, 99 generated pages of small print", name) << system << QString() << 99;
+    }
+}
+
+// At 24/96 the audio that must wait in the player's buffer while a chapter's I-frame goes ahead leaves the
+// least room for it; tracks start in the last samples of a frame, where the most audio goes before the
+// chapter. Whatever the picture, the ladder ends in one that fits, the result line says what was done, and
+// the disc's attributes tell the picture's size.
+void TstDiscRunner::hardPicturesFit()
+{
+    QFETCH(VideoSystem, system);
+    QFETCH(QString, kind);
+    QFETCH(int, pages);
+
+    QList<qint64> lengths;
+    if (pages == 1) {
+        lengths = system == VideoSystem::Ntsc ? QList<qint64>{96095, 80080, 48001} : QList<qint64>{99839, 80639, 48001};
+    } else {
+        // Chapters of 2 to 3 frames, the tracks starting anywhere in a frame.
+        for (int k = 0; k < pages; ++k)
+            lengths.append(7681 + 997 * (k % 4));
+    }
+    const NoiseTracks tracks = writeNoiseTracks(m_dir->path(), 24, 96000, 2, lengths, quint32(pages));
+    DiscJob job;
+    job.sources = tracks.sources;
+    job.system = system;
+    job.makeIso = pages == 1;
+    job.outputFolder = m_dir->filePath(u"DVD-Video"_s);
+    if (pages == 1) {
+        job.picturePath = hardPicture(m_dir->path(), kind);
+        QVERIFY(!job.picturePath.isEmpty());
+    } else {
+        const QList<QByteArray> images = fineTextPages(m_dir->path(), pages);
+        QCOMPARE(images.size(), pages);
+        for (int k = 0; k < pages; ++k)
+            job.generatedPages.append({images.at(k), k});
+    }
+    const RunOutcome run = runDisc(job, pages == 1 ? RunTimeout : 4 * RunTimeout);
+    QVERIFY2(run.result.outcome == DiscResult::Outcome::Made, qPrintable(run.result.text));
+    QVERIFY(run.plan);
+    QVERIFY(run.result.stillRung >= 0 && run.result.stillRung < StillRungs);
+    const StillRung& rung = StillLadder[run.result.stillRung];
+    qInfo("rung %d: %s", run.result.stillRung, qPrintable(run.result.text));
+
+    // The line says what was done to the picture, and the IFO and the stream say its size.
+    const int height = videoFacts(system).height;
+    if (run.result.stillRung == 0)
+        QVERIFY2(!run.result.text.contains(u"静止画は"_s), qPrintable(run.result.text));
+    else if (rung.look == StillRung::Black)
+        QVERIFY2(run.result.text.endsWith(u"黒い画面にしました。"_s), qPrintable(run.result.text));
+    else if (rung.width == DvdDisc::HalfPictureWidth)
+        QVERIFY2(run.result.text.contains(u"横半分の解像度(352×%1)"_s.arg(height)), qPrintable(run.result.text));
+    else
+        QVERIFY2(run.result.text.endsWith(u"画質を下げて作成しました。"_s), qPrintable(run.result.text));
+    // Noise never fits at the first rung in PAL, whose frames leave the I-frame the least time.
+    QVERIFY(run.result.stillRung > 0 || kind != u"noise"_s || system == VideoSystem::Ntsc);
+    QCOMPARE(run.plan->pictureWidth, rung.width);
+    QCOMPARE(titlePictureSize(run.result.folder), u"%1x%2 %1x%2"_s.arg(rung.width).arg(height));
+
+    const QString played = playsTheSources(run.result, *run.plan, tracks, m_dir->filePath(u"played.raw"_s));
+    QVERIFY2(played.isEmpty(), qPrintable(played));
+}
+
+void TstDiscRunner::discsJustUnderAndOverTheirCapacity_data()
+{
+    QTest::addColumn<qint64>("capacity");
+    QTest::addColumn<bool>("detailed");
+    QTest::addColumn<bool>("over");
+
+    for (const qint64 capacity : {DvdDisc::SingleLayerBytes, DvdDisc::DualLayerBytes}) {
+        for (const bool detailed : {false, true}) {
+            for (const bool over : {false, true}) {
+                QTest::addRow("%s, %s, %s", capacity == DvdDisc::SingleLayerBytes ? "4.7 GB" : "8.5 GB",
+                              detailed ? "a detailed picture" : "black", over ? "a frame over" : "just under")
+                    << capacity << detailed << over;
+            }
+        }
+    }
+}
+
+// The exact size is known once the still is encoded, before the large writes: a set whose image is a
+// frame of audio larger than the disc is refused with both figures and leaves nothing, and a set just under
+// it passes the check and goes on to write the title (stopped there, so no gigabytes are written). The sets
+// are sparse silent files; their lengths come from the size the plan and the still's encode give, as the
+// test computes them with the runner's own encoder calls.
+void TstDiscRunner::discsJustUnderAndOverTheirCapacity()
+{
+    QFETCH(qint64, capacity);
+    QFETCH(bool, detailed);
+    QFETCH(bool, over);
+    const VideoSystem system = VideoSystem::Ntsc;
+    const DiscFormat format{16, 48000, 2};
+
+    // The still as the runner encodes it at the ladder's first rung.
+    const QString work = m_dir->filePath(u"encode"_s);
+    QVERIFY(QDir().mkpath(work));
+    const QString frame = QDir(work).filePath(u"still.yuv"_s);
+    QString picture;
+    if (detailed) {
+        picture = m_dir->filePath(u"card.png"_s);
+        QVERIFY(drawPictures(m_dir->path(), u"testsrc2=size=800x600"_s, 1, picture));
+        QVERIFY(!runProgram(u"ffmpeg"_s, scaleCall(picture, system, frame).arguments).isNull());
+    } else {
+        QVERIFY(writeFile(frame, blackFrame(system)));
+    }
+    const QString video = QDir(work).filePath(u"still.m2v"_s);
+    QVERIFY(!runProgram(u"ffmpeg"_s, templateCall(system, frame, video, StillLadder[0]).arguments).isNull());
+    QFile encoded(video);
+    QVERIFY(encoded.open(QIODevice::ReadOnly));
+    QString problem;
+    const StillPictures still(takeGopTemplate(encoded.readAll(), videoFacts(system).gop, &problem));
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    QVERIFY(still.templates.first().bytes.size() <= StillGopBytes);
+    QVERIFY(QDir(work).removeRecursively());
+
+    // Tracks of at most 2 GB each, the last taking the rest; the largest total whose image fits.
+    auto lengths = [](qint64 total) {
+        constexpr qint64 Most = 500000000;
+        QList<qint64> frames(total / Most, Most);
+        frames.append(total % Most + 1);
+        return frames;
+    };
+    auto image = [&](qint64 total) {
+        const DiscPlan plan = makePlan(format, plannedTracks(lengths(total)), system);
+        return discSize(plan, countProgramStreamPacks(plan, still), 0, 0).image;
+    };
+    qint64 low = 0;
+    qint64 high = capacity / format.frameBytes();
+    while (high - low > 1) {
+        const qint64 middle = (low + high) / 2;
+        (image(middle) <= capacity ? low : high) = middle;
+    }
+    const qint64 total = over ? high : low;
+    const qint64 expected = image(total);
+    QVERIFY(expected <= capacity ? !over : over);
+    // Before the run, the estimate is no smaller.
+    const DiscPlan plan = makePlan(format, plannedTracks(lengths(total)), system);
+    const DiscSize estimate = estimatedDiscSize(plan, false);
+    QVERIFY(estimate.image >= expected);
+    qInfo("image %lld bytes, estimated %lld (%.3f %% above)", qlonglong(expected), qlonglong(estimate.image),
+          100.0 * double(estimate.image - expected) / double(expected));
+
+    const QString sourceDir = m_dir->filePath(u"sources"_s);
+    QVERIFY(QDir().mkpath(sourceDir));
+    DiscJob job;
+    const QList<qint64> frames = lengths(total);
+    for (qsizetype k = 0; k < frames.size(); ++k) {
+        const qint32 bytes = qint32(frames.at(k) * format.frameBytes());
+        WavShape shape = pcmShape(16, 48000, 2, bytes);
+        shape.dataBytes = 0;
+        const QString path = QDir(sourceDir).filePath(u"track%1.wav"_s.arg(k + 1));
+        QVERIFY(writeSparse(path, wavBytes(shape), 44 + qint64(bytes)));
+        job.sources.append({path, QFileInfo(path).fileName(), QString(), std::nullopt});
+    }
+    job.system = system;
+    job.picturePath = picture;
+    job.capacity = capacity;
+    job.makeIso = true;
+    job.freeSpace = [](const QString&) { return std::numeric_limits<qint64>::max(); };
+    job.outputFolder = m_dir->filePath(u"out/DVD-Video"_s);
+    const QStringList before = listTree(m_dir->path());
+
+    DiscRunner runner;
+    QSignalSpy finished(&runner, &DiscRunner::finished);
+    // The title's audio is the first large write: the run is stopped as it begins.
+    QObject::connect(&runner, &DiscRunner::stepStarted, &runner, [&runner](const QString& text) {
+        if (text == DiscTexts::StepAudio)
+            QTimer::singleShot(0, &runner, [&runner] { runner.cancel(); });
+    });
+    runner.start(job);
+    QVERIFY(!finished.isEmpty() || finished.wait(RunTimeout));
+    const DiscResult& result = runner.result();
+    QCOMPARE(result.discBytes, expected);
+    if (over) {
+        QCOMPARE(outcomeName(result.outcome), u"Refused"_s);
+        const QLocale c = QLocale::c();
+        QCOMPARE(result.text, DiscTexts::DiscTooLarge.arg(
+                                  c.toString(expected), capacity == DvdDisc::SingleLayerBytes ? u"4.7GB"_s : u"8.5GB"_s,
+                                  c.toString(capacity)));
+    } else {
+        QCOMPARE(outcomeName(result.outcome), u"Cancelled"_s);
+    }
+    QCOMPARE(listTree(m_dir->path()), before);
 }
 
 void TstDiscRunner::takenNamesGetANumber()
@@ -534,6 +870,7 @@ enum class Refusal
     PictureNotAPicture,
     FolderUnmakeable,
     NoSpace,
+    SpaceGoneBeforeTheWrites,
     ProgramMissing,
 };
 
@@ -566,8 +903,13 @@ void TstDiscRunner::refusalsLeaveNothing_data()
         << Refusal::PictureNotAPicture << u"Failed"_s << u"静止画 %1/text.png を読み込めません。"_s;
     QTest::newRow("output below a file") << Refusal::FolderUnmakeable << u"Refused"_s
                                          << u"出力先フォルダ %1/file/sub/DVD-Video を作成できません。"_s;
+    // The folder and its image as estimated: 56 packs of title, 198 sectors of IFO bound, 2 MiB of image.
     QTest::newRow("1 MB free") << Refusal::NoSpace << u"Refused"_s
-                               << u"%1/new の空き容量が足りません。作成には約3MB必要ですが、空きは1MBです。"_s;
+                               << u"%1/new の空き容量が足りません。作成には約4MB必要ですが、空きは1MBです。"_s;
+    // Checked again with the sizes known once the still is encoded, before the large writes.
+    QTest::newRow("1 MB free once the still is encoded")
+        << Refusal::SpaceGoneBeforeTheWrites << u"Refused"_s
+        << u"%1/new の空き容量が足りません。作成には約4MB必要ですが、空きは1MBです。"_s;
     QTest::newRow("dvdauthor not installed")
         << Refusal::ProgramMissing << u"Refused"_s
         << u"dvdauthor が見つかりません。Debianのパッケージ「dvdauthor」をインストールしてください。"_s;
@@ -626,6 +968,11 @@ void TstDiscRunner::refusalsLeaveNothing()
         break;
     case Refusal::NoSpace:
         job.freeSpace = [](const QString&) { return qint64(1000000); };
+        break;
+    case Refusal::SpaceGoneBeforeTheWrites:
+        job.freeSpace = [calls = std::make_shared<int>(0)](const QString&) {
+            return ++*calls == 1 ? std::numeric_limits<qint64>::max() : qint64(1000000);
+        };
         break;
     case Refusal::ProgramMissing: {
         // Only the other programs are found.

@@ -1,10 +1,17 @@
-// The outside programs' side of the disc without running them: the volume label, the messages that fail a
-// run, the authoring project file and the arguments that place the key frames.
+// The outside programs' side of the disc: the volume label, the messages that fail a run, the authoring
+// project file and the arguments that place the key frames, without running them; and the still's ladder as
+// ffmpeg encodes it.
 #include "noisetracks.h"
+#include "wavbuilder.h"
 
 #include "disc/disctools.h"
+#include "disc/stillvideo.h"
 
+#include <QRandomGenerator>
+#include <QTemporaryDir>
 #include <QtTest>
+
+#include <limits>
 
 using namespace Qt::StringLiterals;
 
@@ -22,6 +29,8 @@ private slots:
     void toolProblem();
     void projectFile();
     void keyFrames();
+    void ladderMakesTheStillSmaller_data();
+    void ladderMakesTheStillSmaller();
     void toolCalls_data();
     void toolCalls();
 };
@@ -115,8 +124,53 @@ void TstDiscTools::projectFile()
     DiscPlan plan = makePlan({16, 48000, 2}, plannedTracks({120017, 81603, 148801}), VideoSystem::Pal);
     const QString xml = QString::fromUtf8(authorXml(plan, u"a&b <\"c\">.vob"_s));
     QVERIFY(xml.contains(u"<vmgm><menus><video format=\"pal\"/></menus></vmgm>"_s));
-    QVERIFY(xml.contains(u"<video format=\"pal\" aspect=\"4:3\"/>"_s));
+    QVERIFY(xml.contains(u"<video format=\"pal\" aspect=\"4:3\" resolution=\"720x576\"/>"_s));
     QVERIFY(xml.contains(u"<vob file=\"a&amp;b &lt;&quot;c&quot;&gt;.vob\" chapters=\"0.000,2.480,4.200\"/>"_s));
+    // A picture made at half width is declared so: the title's video attributes must say its size.
+    plan.pictureWidth = DvdDisc::HalfPictureWidth;
+    QVERIFY(QString::fromUtf8(authorXml(plan, u"t.vob"_s))
+                .contains(u"<video format=\"pal\" aspect=\"4:3\" resolution=\"352x576\"/>"_s));
+}
+
+void TstDiscTools::ladderMakesTheStillSmaller_data()
+{
+    QTest::addColumn<VideoSystem>("system");
+    QTest::newRow("NTSC") << VideoSystem::Ntsc;
+    QTest::newRow("PAL") << VideoSystem::Pal;
+}
+
+// A frame of noise, the hardest picture there is, encoded at every rung as the runner encodes it: each rung's
+// I-frame is smaller than the one before, and the stream is as wide as the rung says.
+void TstDiscTools::ladderMakesTheStillSmaller()
+{
+    QFETCH(VideoSystem, system);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QByteArray frame(stillFrameBytes(system), Qt::Uninitialized);
+    QRandomGenerator random(7);
+    for (char& byte : frame)
+        byte = char(16 + random.bounded(220));
+    QVERIFY(writeFile(dir.filePath(u"noise.yuv"_s), frame));
+    const int gop = videoFacts(system).gop;
+    qsizetype before = std::numeric_limits<qsizetype>::max();
+    for (int k = 0; k < StillRungs; ++k) {
+        const StillRung& rung = StillLadder[k];
+        const ToolCall call =
+            templateCall(system, dir.filePath(u"noise.yuv"_s), dir.filePath(u"%1.m2v"_s.arg(k)), rung);
+        QVERIFY(!runProgram(call.tool.program, call.arguments).isNull());
+        QFile video(dir.filePath(u"%1.m2v"_s.arg(k)));
+        QVERIFY(video.open(QIODevice::ReadOnly));
+        QString problem;
+        const GopTemplate still = takeGopTemplate(video.readAll(), gop, &problem);
+        QVERIFY2(problem.isEmpty(), qPrintable(problem));
+        // The sequence header's horizontal size, 12 bits after its start code.
+        const int width = (quint8(still.bytes.at(4)) << 4) | (quint8(still.bytes.at(5)) >> 4);
+        QCOMPARE(width, rung.width);
+        qInfo("rung %d: I-frame %lld bytes", k, qlonglong(still.firstPictureBytes()));
+        QVERIFY2(still.firstPictureBytes() < before,
+                 qPrintable(u"rung %1: %2 bytes after %3"_s.arg(k).arg(still.firstPictureBytes()).arg(before)));
+        before = still.firstPictureBytes();
+    }
 }
 
 void TstDiscTools::keyFrames()
@@ -154,7 +208,7 @@ void TstDiscTools::toolCalls()
     QFETCH(QString, output);
     QFETCH(double, fraction);
     const DiscPlan plan = makePlan({16, 48000, 2}, plannedTracks({120017, 81603}), VideoSystem::Ntsc);
-    const ToolCall call = program == u"ffmpeg"_s ? templateCall(VideoSystem::Ntsc, u"f"_s, u"v"_s, 200)
+    const ToolCall call = program == u"ffmpeg"_s ? templateCall(VideoSystem::Ntsc, u"f"_s, u"v"_s, StillLadder[0])
                                                  : authorCall(plan, u"p.xml"_s, u"dvd"_s);
     QCOMPARE(call.tool.program, program);
     QCOMPARE(call.warningsFail, program == u"dvdauthor"_s);
@@ -163,7 +217,7 @@ void TstDiscTools::toolCalls()
         // The progress goes to standard output, before the output file, which stays last.
         QCOMPARE(call.arguments.last(), u"v"_s);
         QCOMPARE(call.arguments.at(call.arguments.indexOf(u"-progress"_s) + 1), u"pipe:1"_s);
-        QCOMPARE(call.arguments.at(call.arguments.indexOf(u"-b:v"_s) + 1), u"200k"_s);
+        QCOMPARE(call.arguments.at(call.arguments.indexOf(u"-b:v"_s) + 1), u"300k"_s);
         QCOMPARE(call.arguments.at(call.arguments.indexOf(u"-frames:v"_s) + 1), u"720"_s);
         QVERIFY(!call.arguments.contains(u"-force_key_frames"_s));
     }

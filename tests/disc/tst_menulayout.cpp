@@ -133,7 +133,9 @@ void TstMenuLayout::project()
     // Track 2 starts at sample 48000, in frame 29 of 1001/30000 s.
     QVERIFY(xml.contains(u"<vob file=\"title.vob\" chapters=\"0.000,0.968,"_s));
     QVERIFY(xml.contains(u"<post>call menu;</post>"_s));
-    QCOMPARE(xml.count(u"<video format=\"ntsc\" aspect=\"4:3\"/>"_s), 3);
+    // The menus are full width; the title says its picture's size.
+    QCOMPARE(xml.count(u"<video format=\"ntsc\" aspect=\"4:3\"/>"_s), 2);
+    QCOMPARE(xml.count(u"<video format=\"ntsc\" aspect=\"4:3\" resolution=\"720x480\"/>"_s), 1);
 }
 
 void TstMenuLayout::estimate()

@@ -8,6 +8,7 @@
 #include "mpvcapture.h"
 #include "noisetracks.h"
 
+#include "disc/discestimate.h"
 #include "disc/discreader.h"
 #include "disc/disctools.h"
 #include "disc/programstream.h"
@@ -392,6 +393,25 @@ void TstProgramStream::realDisc()
     // Our own read-back agrees, and every audio packet carries its unit's stamp.
     QCOMPARE(auditTitle(plan, videoTs), QString());
     QCOMPARE(lpcmPacketProblem(videoTs, plan), QString());
+
+    // The packs counted without a schedule are the packs scheduled, the title VOBs the authoring program wrote
+    // hold exactly them, and the folder is no larger than its size said.
+    const qint64 packs = countProgramStreamPacks(plan, StillPictures(still));
+    QCOMPARE(packs, scheduleProgramStream(plan, still).packCount);
+    qint64 titleVobs = 0;
+    qint64 folder = 0;
+    for (const QFileInfo& file : QDir(videoTs).entryInfoList(QDir::Files)) {
+        folder += file.size();
+        if (file.fileName().startsWith(u"VTS_01_"_s) && file.fileName().endsWith(u".VOB"_s) &&
+            file.fileName() != u"VTS_01_0.VOB"_s)
+            titleVobs += file.size();
+    }
+    QCOMPARE(titleVobs, packs * 2048);
+    const DiscSize size = discSize(plan, packs, 0, 0);
+    QVERIFY2(folder <= size.folder && size.folder - folder < 512 * 1024,
+             qPrintable(u"folder %1 bytes, its size %2"_s.arg(folder).arg(size.folder)));
+    // Before the picture is encoded the estimate is no smaller.
+    QVERIFY(estimatedDiscSize(plan, false).folder >= size.folder);
 
     // lsdvd: every chapter as long as its planned frames (NTSC counted in 30 a second by the authoring
     // program, lsdvd then showing them at 29.97).

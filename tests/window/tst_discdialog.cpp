@@ -20,6 +20,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTimer>
@@ -171,8 +172,9 @@ void TstDiscDialog::opensFromTheLists()
     QCOMPARE(control<QLineEdit>(dialog, "discFolder")->text(),
              QDir::toNativeSeparators(filePath(u"曲 集/DVD-Video"_s)));
     QVERIFY(control<QCheckBox>(dialog, "makeIso")->isChecked());
-    // One second of 16/48 stereo plus the picture and structures: a megabyte or so, on a 4.7 GB disc.
-    QCOMPARE(control<QLabel>(dialog, "discEstimate")->text(), u"約2MB(4.7GBのディスクに収まります)"_s);
+    // One second of 16/48 stereo plus the picture, the menu and the structures around them, as bounds the disc
+    // never exceeds: the image alone is bounded by 2 MiB of its own; on a 4.7 GB disc.
+    QCOMPARE(control<QLabel>(dialog, "discEstimate")->text(), u"約4MB(4.7GBのディスクに収まります)"_s);
     QCOMPARE(control<QPushButton>(dialog, "makeDisc")->text(), u"作成"_s);
     QVERIFY(control<QLabel>(dialog, "discResult")->text().isEmpty());
 }
@@ -184,6 +186,7 @@ void TstDiscDialog::makesAVerifiedDisc()
     DiscDialog* dialog = openDialog();
     QVERIFY(dialog);
     control<QRadioButton>(dialog, "videoPal")->click();
+    const QString estimated = control<QLabel>(dialog, "discEstimate")->text();
     auto* start = control<QPushButton>(dialog, "makeDisc");
     QTest::mouseClick(start, Qt::LeftButton);
     QVERIFY(dialog->isRunning());
@@ -212,6 +215,16 @@ void TstDiscDialog::makesAVerifiedDisc()
     QVERIFY(QFileInfo(filePath(u"DVD-Video/VIDEO_TS/VTS_01_1.VOB"_s)).isFile());
     QVERIFY(QFileInfo(filePath(u"DVD-Video/AUDIO_TS"_s)).isDir());
     QVERIFY(QFileInfo(filePath(u"DVD-Video.iso"_s)).size() > 0);
+    // The estimate shown before the run holds the image and the folder, the menu's pages included.
+    const QRegularExpressionMatch shown = QRegularExpression(u"^約([\\d,]+)MB"_s).match(estimated);
+    QVERIFY2(shown.hasMatch(), qPrintable(estimated));
+    const qint64 bound = QString(shown.captured(1)).remove(u',').toLongLong() * 1000000;
+    qint64 folderBytes = 0;
+    for (const QFileInfo& file : QDir(filePath(u"DVD-Video/VIDEO_TS"_s)).entryInfoList(QDir::Files))
+        folderBytes += file.size();
+    const qint64 imageBytes = QFileInfo(filePath(u"DVD-Video.iso"_s)).size();
+    QVERIFY2(imageBytes <= bound && folderBytes < imageBytes,
+             qPrintable(u"%1: image %2, folder %3"_s.arg(estimated).arg(imageBytes).arg(folderBytes)));
     // The table and the window are as they were.
     QCOMPARE(tableTexts(), before);
     QCOMPARE(statusText(), ReadyText);
@@ -321,7 +334,7 @@ void TstDiscDialog::valuesHeardByScreenReaders()
     DiscDialog* dialog = openDialog();
     QVERIFY(dialog);
     auto* estimate = control<QLabel>(dialog, "discEstimate");
-    QCOMPARE(estimate->text(), u"約2MB(4.7GBのディスクに収まります)"_s);
+    QCOMPARE(estimate->text(), u"約4MB(4.7GBのディスクに収まります)"_s);
     QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(estimate);
     QCOMPARE(iface->text(QAccessible::Name), estimate->text());
     QCOMPARE(iface->text(QAccessible::Description), u"できあがるディスクの大きさの見積もりと、入るディスク"_s);
