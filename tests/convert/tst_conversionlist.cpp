@@ -4,7 +4,7 @@
 #include "convert/conversionlist.h"
 
 #include "audiofixture.h"
-#include "probegate.h"
+#include "gate.h"
 #include "wavbuilder.h"
 
 #include <QAbstractItemModelTester>
@@ -23,7 +23,7 @@ namespace {
 // Stands in for the decoding library. A file's name says what it holds: "a_24_96000.wav" is 24-bit
 // 96 kHz stereo, "f_32f_44100.wav" 32-bit float; a name without them is not audio; a name starting
 // with "hang" is read until the gate opens, and is then not audio either.
-ConversionList::Probe fakeProbe(const std::shared_ptr<ProbeGate>& gate)
+ConversionList::Probe fakeProbe(const std::shared_ptr<Gate>& gate)
 {
     return [gate](const QString& path) -> std::optional<SourceFormat> {
         const QString name = QFileInfo(path).completeBaseName();
@@ -138,14 +138,14 @@ private:
     // Waits until every file added has been read or marked.
     static void waitForReading(const ConversionList& list);
 
-    std::shared_ptr<ProbeGate> m_gate;
+    std::shared_ptr<Gate> m_gate;
     std::unique_ptr<ConversionList> m_list;
     std::unique_ptr<QAbstractItemModelTester> m_tester;
 };
 
 void TstConversionList::init()
 {
-    m_gate = std::make_shared<ProbeGate>();
+    m_gate = std::make_shared<Gate>();
     m_list = std::make_unique<ConversionList>(fakeProbe(m_gate));
     m_tester = std::make_unique<QAbstractItemModelTester>(m_list.get(),
                                                           QAbstractItemModelTester::FailureReportingMode::QtTest);

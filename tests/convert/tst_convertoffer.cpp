@@ -5,7 +5,7 @@
 #include "convert/cuesheet.h"
 
 #include "audiofixture.h"
-#include "probegate.h"
+#include "gate.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -30,7 +30,7 @@ namespace {
 constexpr auto ShortTimeout = 1000ms;
 
 // The gate and what the stand-in notes: every path it read and how many were read at once.
-struct OfferGate : ProbeGate
+struct OfferGate : Gate
 {
     QStringList read; // under the mutex
     std::atomic<int> running = 0;

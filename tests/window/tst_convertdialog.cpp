@@ -1,7 +1,7 @@
 // The conversion as the user meets it: the action in the lists' context menu, the dialog it opens,
 // a CD rip converted and put in its row's place, Create then enabled; a stopped conversion leaves nothing;
 // a file whose reading never ends leaves the dialog usable.
-#include "probegate.h"
+#include "gate.h"
 #include "windowfixture.h"
 
 #include "intake/trackrow.h"
@@ -290,7 +290,7 @@ void TstConvertDialog::controlsNamedForScreenReaders()
 void TstConvertDialog::stuckFileLeavesDialogUsable()
 {
     // Stands in for a file on which the decoding library never returns: read until the gate opens.
-    const auto gate = std::make_shared<ProbeGate>();
+    const auto gate = std::make_shared<Gate>();
     const auto probe = [gate](const QString& path) -> std::optional<SourceFormat> {
         if (!path.endsWith(u"stuck.wav"_s))
             return probeFile(path);
