@@ -28,6 +28,8 @@ namespace {
 
 // Long enough for a busy machine to start a thread, short enough to wait for in a test.
 constexpr auto ShortTimeout = 1000ms;
+// A time limit no probe can reach in a test: files held at the gate are never given up on.
+constexpr std::chrono::hours NeverLate{1};
 
 // The gate and what the stand-in notes: every path it read and how many were read at once.
 struct OfferGate : Gate
@@ -256,14 +258,21 @@ void TstConvertOffer::readsAFewAtOnce()
 {
     QStringList leftOver;
     for (int k = 0; k < 12; ++k)
-        leftOver.append(u"slow%1.flac"_s.arg(k));
+        leftOver.append(u"hang%1.flac"_s.arg(k));
     ConvertOffer offer(fakeProbe(m_gate));
+    offer.setProbeTimeout(NeverLate);
     QSignalSpy answered(&offer, &ConvertOffer::answered);
     offer.start(pathsOf(leftOver));
+    // As many files as are read at once are held in their reading, and no other is begun meanwhile.
+    QTRY_COMPARE(m_gate->blocked.load(), ConvertOffer::ProbesAtOnce);
+    {
+        const std::lock_guard lock(m_gate->mutex);
+        QCOMPARE(m_gate->read.size(), ConvertOffer::ProbesAtOnce);
+    }
+    m_gate->release();
     QTRY_COMPARE(answered.count(), 1);
     QCOMPARE(namesOf(answered.first().at(0).toStringList()), leftOver);
-    QVERIFY2(m_gate->mostAtOnce <= ConvertOffer::ProbesAtOnce, QByteArray::number(m_gate->mostAtOnce.load()));
-    QVERIFY2(m_gate->mostAtOnce >= 2, "the files are read one by one");
+    QCOMPARE(m_gate->mostAtOnce.load(), ConvertOffer::ProbesAtOnce);
 }
 
 void TstConvertOffer::goesWhileAProbeIsStuck()
