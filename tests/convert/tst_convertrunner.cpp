@@ -2,7 +2,7 @@
 // a stop answered with nothing left behind.
 #include "audiofixture.h"
 #include "convert/convertrunner.h"
-#include "gate.h"
+#include "heldconversions.h"
 #include "testfiles.h"
 
 #include <QDir>
@@ -11,50 +11,6 @@
 #include <QtTest>
 
 #include <memory>
-
-namespace {
-
-// Stands in for the converters: the real conversions, each held at the gate once it is in the middle
-// of its file (at its first progress past the start, its temporary file made), until the test opens
-// the gate or, with untilStopped, until the run is asked to stop.
-Converters heldConverters(const std::shared_ptr<Gate>& gate, bool untilStopped)
-{
-    const auto hold = [gate, untilStopped](std::stop_token stop, double fraction) {
-        if (fraction <= 0)
-            return;
-        if (untilStopped)
-            gate->pass(stop);
-        else
-            gate->pass();
-    };
-    Converters converters;
-    converters.file = [hold](const ConvertJob& job, std::stop_token stop, const ConvertProgress& progress) {
-        return convertFile(job, stop, [&](double fraction) {
-            hold(stop, fraction);
-            progress(fraction);
-        });
-    };
-    converters.joined = [hold](const QList<ConvertJob>& jobs, std::stop_token stop, const JoinedReports& reports) {
-        JoinedReports held = reports;
-        held.progress = [&](int job, double fraction) {
-            hold(stop, fraction);
-            reports.progress(job, fraction);
-        };
-        return convertJoined(jobs, stop, held);
-    };
-    return converters;
-}
-
-// While conversions are held: only their temporary files, hidden, and at least one.
-void verifyOnlyPartialFiles(const QString& dir)
-{
-    const QStringList entries = folderEntries(dir);
-    QVERIFY2(!entries.isEmpty(), qPrintable(dir));
-    for (const QString& name : entries)
-        QVERIFY2(name.startsWith(QLatin1Char('.')) && name.endsWith(QStringLiteral(".part")), qPrintable(name));
-}
-
-} // namespace
 
 class TstConvertRunner : public QObject
 {
@@ -145,7 +101,7 @@ private slots:
         jobs[0].joinsNext = joined;
         const QString out = m_dir.filePath(name + QStringLiteral("-out"));
         const auto gate = std::make_shared<Gate>();
-        ConvertRunner runner(heldConverters(gate, false));
+        ConvertRunner runner(heldConverters(gate, HeldUntil::Opened));
         int finished = 0;
         connect(&runner, &ConvertRunner::finished, this, [&] { ++finished; });
         runner.start(jobs, 2);
@@ -175,7 +131,7 @@ private slots:
         const QString out = m_dir.filePath(QStringLiteral("destroy-out"));
         const auto gate = std::make_shared<Gate>();
         {
-            ConvertRunner runner(heldConverters(gate, true));
+            ConvertRunner runner(heldConverters(gate, HeldUntil::Stopped));
             runner.start(jobs, 2);
             QTRY_COMPARE(gate->blocked.load(), 2);
             verifyOnlyPartialFiles(out);
