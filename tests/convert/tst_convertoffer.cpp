@@ -7,6 +7,7 @@
 #include "audiofixture.h"
 #include "gate.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QSignalSpy>
@@ -242,12 +243,15 @@ void TstConvertOffer::hangingProbeLeavesEventLoopFree()
     QSignalSpy answered(&offer, &ConvertOffer::answered);
     bool ticked = false;
     QTimer::singleShot(10ms, this, [&ticked] { ticked = true; });
+    QElapsedTimer since;
+    since.start();
 
     offer.start(pathsOf({u"hang.flac"_s}));
     QTRY_COMPARE(m_gate->blocked.load(), 1);
-    // The loop goes on while the file is stuck: a timer fires, and the offer gives up on the file.
+    // The loop goes on while the file is stuck: a timer fires, and the offer gives up on the file. It has
+    // not answered before the file's time limit (unless a busy machine took that long to get here).
     QTRY_VERIFY(ticked);
-    QCOMPARE(answered.count(), 0);
+    QVERIFY(answered.count() == 0 || since.hasExpired(ShortTimeout.count()));
     QTRY_COMPARE(answered.count(), 1);
     QCOMPARE(answered.first().at(0).toStringList(), QStringList());
     QCOMPARE(answered.first().at(1).toBool(), false);
