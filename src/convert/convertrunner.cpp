@@ -123,6 +123,9 @@ void ConvertRunner::work(std::stop_token stop)
 
 void ConvertRunner::updateProgress(int index, double fraction)
 {
+    // Summed and sent under one lock: sent after unlocking, a thread preempted between the two could
+    // send an older sum after a newer one, and the bar would end below the whole.
+    const std::lock_guard reporting(m_reportMutex);
     double whole = 0;
     {
         const std::lock_guard lock(m_mutex);

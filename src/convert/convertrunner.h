@@ -63,6 +63,7 @@ private:
     std::vector<double> m_fractions;
     QList<ConvertResult> m_results;
     mutable std::mutex m_mutex;
+    std::mutex m_reportMutex; // the progress reports of all threads, one at a time and in order
     std::atomic<int> m_next = 0;
     std::atomic<int> m_active = 0;
     std::stop_source m_stop;
