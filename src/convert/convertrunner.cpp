@@ -3,7 +3,8 @@
 
 #include <QFileInfo>
 
-ConvertRunner::ConvertRunner(QObject* parent) : QObject(parent)
+ConvertRunner::ConvertRunner(Converters converters, QObject* parent)
+    : QObject(parent), m_converters(std::move(converters))
 {
     qRegisterMetaType<ConvertResult>();
 }
@@ -106,14 +107,15 @@ void ConvertRunner::work(std::stop_token stop)
         };
         if (end - begin == 1) {
             emit fileStarted(begin);
-            finish(begin, convertFile(m_jobs.at(begin), stop, [&](double fraction) { progress(begin, fraction); }));
+            finish(begin,
+                   m_converters.file(m_jobs.at(begin), stop, [&](double fraction) { progress(begin, fraction); }));
             continue;
         }
         JoinedReports reports;
         reports.started = [&](int job) { emit fileStarted(begin + job); };
         reports.progress = [&](int job, double fraction) { progress(begin + job, fraction); };
         reports.finished = [&](int job, const ConvertResult& result) { finish(begin + job, result); };
-        convertJoined(m_jobs.mid(begin, end - begin), stop, reports);
+        m_converters.joined(m_jobs.mid(begin, end - begin), stop, reports);
     }
     if (--m_active == 0)
         emit finished();
@@ -121,6 +123,9 @@ void ConvertRunner::work(std::stop_token stop)
 
 void ConvertRunner::updateProgress(int index, double fraction)
 {
+    // Summed and sent under one lock: sent after unlocking, a thread preempted between the two could
+    // send an older sum after a newer one, and the bar would end below the whole.
+    const std::lock_guard reporting(m_reportMutex);
     double whole = 0;
     {
         const std::lock_guard lock(m_mutex);

@@ -8,18 +8,28 @@
 #include <QObject>
 
 #include <atomic>
+#include <functional>
 #include <mutex>
 #include <stop_token>
 #include <thread>
 #include <utility>
 #include <vector>
 
+// The conversions a runner makes: the real ones, unless a test stands in for them to hold a run where
+// it needs it.
+struct Converters
+{
+    std::function<ConvertResult(const ConvertJob&, std::stop_token, const ConvertProgress&)> file = convertFile;
+    std::function<QList<ConvertResult>(const QList<ConvertJob>&, std::stop_token, const JoinedReports&)> joined =
+        convertJoined;
+};
+
 class ConvertRunner : public QObject
 {
     Q_OBJECT
 
 public:
-    explicit ConvertRunner(QObject* parent = nullptr);
+    explicit ConvertRunner(Converters converters = {}, QObject* parent = nullptr);
     // Stops the conversions and waits for them (a fraction of a second).
     ~ConvertRunner() override;
 
@@ -46,12 +56,14 @@ private:
     void work(std::stop_token stop);
     void updateProgress(int index, double fraction);
 
+    Converters m_converters;
     QList<ConvertJob> m_jobs;
     std::vector<std::pair<int, int>> m_tasks; // [first, end) of the jobs each thread takes at once
     std::vector<double> m_weights;
     std::vector<double> m_fractions;
     QList<ConvertResult> m_results;
     mutable std::mutex m_mutex;
+    std::mutex m_reportMutex; // the progress reports of all threads, one at a time and in order
     std::atomic<int> m_next = 0;
     std::atomic<int> m_active = 0;
     std::stop_source m_stop;

@@ -608,14 +608,15 @@ void DiscRunner::author()
     m_titleFed = false;
     m_titleAuthored = false;
     m_readerGone = false;
+    m_authorProblem.clear();
     runTool(authorCall(*m_plan, DiscTools::Project, DiscTools::DiscDir), [this](const QString& problem) {
         // A writer still waiting for the program to open the pipe finds it gone.
         QFile::remove(workPath(DiscTools::Muxed));
         QFile::remove(workPath(DiscTools::Project));
-        if (!problem.isEmpty()) {
-            finish(DiscResult::Outcome::Failed, problem);
-            return;
-        }
+        // A title the writer had to cut short makes the program fail too, and the two reports come in
+        // either order: the program's problem waits for the writer, which ends now that its reader has,
+        // so that the writer's own reason is told when it has one.
+        m_authorProblem = problem;
         m_titleAuthored = true;
         titleDone();
     });
@@ -637,11 +638,16 @@ void DiscRunner::author()
         });
 }
 
-// The title is authored when the stream has been written and the program has ended well, in either order.
+// The title is authored when the stream has been written and the program has ended, in either order. A
+// writer's failure has ended the run already; the program's is told only now.
 void DiscRunner::titleDone()
 {
     if (!m_titleFed || !m_titleAuthored)
         return;
+    if (!m_authorProblem.isEmpty()) {
+        finish(DiscResult::Outcome::Failed, m_authorProblem);
+        return;
+    }
     if (m_readerGone) {
         finish(DiscResult::Outcome::Failed, DiscTexts::ToolStoppedReading.arg(DiscTools::Dvdauthor.program));
         return;

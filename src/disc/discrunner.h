@@ -170,6 +170,7 @@ private:
     bool m_titleFed = false;
     bool m_titleAuthored = false;
     bool m_readerGone = false; // the program ended before it had read the whole stream
+    QString m_authorProblem;   // what the authoring program reported, told once the writer has ended
     bool m_imageMade = false;  // the image program, run beside the read-back, has ended well
     QElapsedTimer m_stepTimer;
     double m_reported = -1;

@@ -45,8 +45,8 @@ QString targetObjectName(DvdTarget target)
 
 } // namespace
 
-ConvertDialog::ConvertDialog(TrackTable* table, QWidget* parent, ConversionList::Probe probe)
-    : QDialog(parent), m_table(table), m_list(std::move(probe))
+ConvertDialog::ConvertDialog(TrackTable* table, QWidget* parent, ConversionList::Probe probe, Converters converters)
+    : QDialog(parent), m_table(table), m_list(std::move(probe)), m_runner(std::move(converters))
 {
     setObjectName(WindowTexts::ConvertTitle);
     setWindowTitle(WindowTexts::ConvertTitle);

@@ -25,8 +25,9 @@ class ConvertDialog : public QDialog
 
 public:
     // Offers the table's rows whose format differs from the target; the table takes the copies.
-    // Added files are read with probe.
-    explicit ConvertDialog(TrackTable* table, QWidget* parent = nullptr, ConversionList::Probe probe = probeFile);
+    // Added files are read with probe and converted with converters.
+    explicit ConvertDialog(TrackTable* table, QWidget* parent = nullptr, ConversionList::Probe probe = probeFile,
+                           Converters converters = {});
     // A run still going is stopped and waited for: no thread outlives the dialog.
     ~ConvertDialog() override;
 

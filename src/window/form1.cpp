@@ -467,7 +467,7 @@ void Form1::openConvertDialog(QStringList files)
 {
     m_converting = true;
     withdrawConvertOffer();
-    auto* dialog = new ConvertDialog(m_table, this, m_probe);
+    auto* dialog = new ConvertDialog(m_table, this, m_probe, m_converters);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     connect(dialog, &ConvertDialog::tableChanged, this, &Form1::afterConversion);
     connect(dialog, &QDialog::finished, this, [this] {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "convert/conversionlist.h"
+#include "convert/convertrunner.h"
 
 #include <QHash>
 #include <QMainWindow>
@@ -37,6 +38,8 @@ public:
     // How files are read for the conversion, by the offer after a drop and by the conversion dialog; tests
     // give a probe they hold until they release it.
     void setConversionProbe(ConversionList::Probe probe) { m_probe = std::move(probe); }
+    // How the conversion dialog converts; tests give converters they hold in the middle of a file.
+    void setConverters(Converters converters) { m_converters = std::move(converters); }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -92,6 +95,7 @@ private:
     QLabel* m_statusLabel = nullptr;
     QPushButton* m_convertOfferButton = nullptr;
     ConversionList::Probe m_probe = probeFile;
+    Converters m_converters;
     // The album and artist a conversion knew of copies that carry no tags (a cue sheet's), by path.
     QHash<QString, TrackTags> m_copyTags;
     QPushButton* m_discOfferButton = nullptr;

@@ -4,7 +4,7 @@
 #include "convert/conversionlist.h"
 
 #include "audiofixture.h"
-#include "probegate.h"
+#include "gate.h"
 #include "wavbuilder.h"
 
 #include <QAbstractItemModelTester>
@@ -23,7 +23,7 @@ namespace {
 // Stands in for the decoding library. A file's name says what it holds: "a_24_96000.wav" is 24-bit
 // 96 kHz stereo, "f_32f_44100.wav" 32-bit float; a name without them is not audio; a name starting
 // with "hang" is read until the gate opens, and is then not audio either.
-ConversionList::Probe fakeProbe(const std::shared_ptr<ProbeGate>& gate)
+ConversionList::Probe fakeProbe(const std::shared_ptr<Gate>& gate)
 {
     return [gate](const QString& path) -> std::optional<SourceFormat> {
         const QString name = QFileInfo(path).completeBaseName();
@@ -43,6 +43,9 @@ ConversionList::Probe fakeProbe(const std::shared_ptr<ProbeGate>& gate)
         return format;
     };
 }
+
+// A time limit no probe that answers can reach in a test, so only the stuck ones are given up on.
+constexpr std::chrono::hours NeverLate{1};
 
 // Table rows "/m/t0.wav", "/m/t1.wav", ... in formats like "16/44100"; "" is a row without a header.
 QList<TableRow> tableOf(const QStringList& formats)
@@ -138,15 +141,16 @@ private:
     // Waits until every file added has been read or marked.
     static void waitForReading(const ConversionList& list);
 
-    std::shared_ptr<ProbeGate> m_gate;
+    std::shared_ptr<Gate> m_gate;
     std::unique_ptr<ConversionList> m_list;
     std::unique_ptr<QAbstractItemModelTester> m_tester;
 };
 
 void TstConversionList::init()
 {
-    m_gate = std::make_shared<ProbeGate>();
+    m_gate = std::make_shared<Gate>();
     m_list = std::make_unique<ConversionList>(fakeProbe(m_gate));
+    m_list->setProbeTimeout(NeverLate);
     m_tester = std::make_unique<QAbstractItemModelTester>(m_list.get(),
                                                           QAbstractItemModelTester::FailureReportingMode::QtTest);
 }
@@ -410,11 +414,13 @@ void TstConversionList::jobs()
     QFETCH(QString, folder);
     QFETCH(QString, outputDir);
 
-    // Two table rows, a readable file, an unreadable one and one whose reading never ends.
-    m_list->setProbeTimeout(std::chrono::milliseconds(100));
+    // Two table rows, a readable file, an unreadable one and one whose reading never ends. Only the
+    // last is given a short time limit, so no file that answers is ever late, however busy the machine.
     m_list->setTableRows(tableOf({u"16/44100"_s, u"24/96000"_s}));
     m_list->chooseTarget(DvdTarget::Pcm24_48);
-    m_list->addFiles({u"/a/b_24_44100.wav"_s, u"/a/bad.wav"_s, u"/a/hang.wav"_s});
+    m_list->addFiles({u"/a/b_24_44100.wav"_s, u"/a/bad.wav"_s});
+    m_list->setProbeTimeout(std::chrono::milliseconds(100));
+    m_list->addFiles({u"/a/hang.wav"_s});
     QCOMPARE(m_list->defaultFolder(), u"/m/DVD"_s);
     waitForReading(*m_list);
 
@@ -457,6 +463,7 @@ void TstConversionList::realFilesAreRead()
     QVERIFY(writeFile(junk, QByteArray(64, 'x')));
 
     ConversionList list; // reads with the decoding library
+    list.setProbeTimeout(NeverLate);
     QAbstractItemModelTester tester(&list, QAbstractItemModelTester::FailureReportingMode::QtTest);
     list.addFiles({rip, junk});
     waitForReading(list);
@@ -483,6 +490,7 @@ void TstConversionList::cueSheetTracks()
                                                     u"    INDEX 01 00:07:00\r\n"_s.toUtf8()));
 
     ConversionList list;
+    list.setProbeTimeout(NeverLate);
     QAbstractItemModelTester tester(&list, QAbstractItemModelTester::FailureReportingMode::QtTest);
     // The image dropped with its sheet is converted as the sheet's tracks only.
     list.addFiles({dir.filePath(u"image.wav"_s), dir.filePath(u"album.cue"_s)});
@@ -551,6 +559,7 @@ void TstConversionList::cueSheetsRefused()
                       "FILE \"gone.flac\" WAVE\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n"_ba));
 
     ConversionList list;
+    list.setProbeTimeout(NeverLate);
     QAbstractItemModelTester tester(&list, QAbstractItemModelTester::FailureReportingMode::QtTest);
     list.addFiles({dir.filePath(u"bad.cue"_s), dir.filePath(u"missing.cue"_s), dir.filePath(u"image.wav"_s)});
     waitForReading(list);
@@ -625,6 +634,7 @@ void TstConversionList::taggedFilesInTrackOrder()
     }
 
     ConversionList list;
+    list.setProbeTimeout(NeverLate);
     QAbstractItemModelTester tester(&list, QAbstractItemModelTester::FailureReportingMode::QtTest);
     list.addFiles(paths);
     waitForReading(list);
@@ -637,8 +647,11 @@ void TstConversionList::taggedFilesInTrackOrder()
 
 void TstConversionList::probeThatNeverAnswers()
 {
+    // The stuck file is given up on soon; the other, added after it, is never late.
     m_list->setProbeTimeout(std::chrono::milliseconds(200));
-    m_list->addFiles({u"/a/hang.wav"_s, u"/a/b_24_96000.wav"_s});
+    m_list->addFiles({u"/a/hang.wav"_s});
+    m_list->setProbeTimeout(NeverLate);
+    m_list->addFiles({u"/a/b_24_96000.wav"_s});
     QTRY_COMPARE(m_gate->blocked.load(), 1);
 
     // The other file is read meanwhile and can be converted; the stuck one waits for its time limit.
@@ -729,6 +742,7 @@ void TstConversionList::albumJoining()
         paths << path;
     }
     ConversionList list;
+    list.setProbeTimeout(NeverLate);
     QAbstractItemModelTester tester(&list, QAbstractItemModelTester::FailureReportingMode::QtTest);
     list.chooseTarget(DvdTarget::Pcm24_48);
     list.setJoining(joining);

@@ -5,8 +5,9 @@
 #include "convert/cuesheet.h"
 
 #include "audiofixture.h"
-#include "probegate.h"
+#include "gate.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QSignalSpy>
@@ -28,9 +29,11 @@ namespace {
 
 // Long enough for a busy machine to start a thread, short enough to wait for in a test.
 constexpr auto ShortTimeout = 1000ms;
+// A time limit no probe can reach in a test: files held at the gate are never given up on.
+constexpr std::chrono::hours NeverLate{1};
 
 // The gate and what the stand-in notes: every path it read and how many were read at once.
-struct OfferGate : ProbeGate
+struct OfferGate : Gate
 {
     QStringList read; // under the mutex
     std::atomic<int> running = 0;
@@ -240,12 +243,15 @@ void TstConvertOffer::hangingProbeLeavesEventLoopFree()
     QSignalSpy answered(&offer, &ConvertOffer::answered);
     bool ticked = false;
     QTimer::singleShot(10ms, this, [&ticked] { ticked = true; });
+    QElapsedTimer since;
+    since.start();
 
     offer.start(pathsOf({u"hang.flac"_s}));
     QTRY_COMPARE(m_gate->blocked.load(), 1);
-    // The loop goes on while the file is stuck: a timer fires, and the offer gives up on the file.
+    // The loop goes on while the file is stuck: a timer fires, and the offer gives up on the file. It has
+    // not answered before the file's time limit (unless a busy machine took that long to get here).
     QTRY_VERIFY(ticked);
-    QCOMPARE(answered.count(), 0);
+    QVERIFY(answered.count() == 0 || since.hasExpired(ShortTimeout.count()));
     QTRY_COMPARE(answered.count(), 1);
     QCOMPARE(answered.first().at(0).toStringList(), QStringList());
     QCOMPARE(answered.first().at(1).toBool(), false);
@@ -256,14 +262,21 @@ void TstConvertOffer::readsAFewAtOnce()
 {
     QStringList leftOver;
     for (int k = 0; k < 12; ++k)
-        leftOver.append(u"slow%1.flac"_s.arg(k));
+        leftOver.append(u"hang%1.flac"_s.arg(k));
     ConvertOffer offer(fakeProbe(m_gate));
+    offer.setProbeTimeout(NeverLate);
     QSignalSpy answered(&offer, &ConvertOffer::answered);
     offer.start(pathsOf(leftOver));
+    // As many files as are read at once are held in their reading, and no other is begun meanwhile.
+    QTRY_COMPARE(m_gate->blocked.load(), ConvertOffer::ProbesAtOnce);
+    {
+        const std::lock_guard lock(m_gate->mutex);
+        QCOMPARE(m_gate->read.size(), ConvertOffer::ProbesAtOnce);
+    }
+    m_gate->release();
     QTRY_COMPARE(answered.count(), 1);
     QCOMPARE(namesOf(answered.first().at(0).toStringList()), leftOver);
-    QVERIFY2(m_gate->mostAtOnce <= ConvertOffer::ProbesAtOnce, QByteArray::number(m_gate->mostAtOnce.load()));
-    QVERIFY2(m_gate->mostAtOnce >= 2, "the files are read one by one");
+    QCOMPARE(m_gate->mostAtOnce.load(), ConvertOffer::ProbesAtOnce);
 }
 
 void TstConvertOffer::goesWhileAProbeIsStuck()

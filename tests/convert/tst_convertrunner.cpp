@@ -2,12 +2,15 @@
 // a stop answered with nothing left behind.
 #include "audiofixture.h"
 #include "convert/convertrunner.h"
+#include "heldconversions.h"
 #include "testfiles.h"
 
 #include <QDir>
 #include <QLocale>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <memory>
 
 class TstConvertRunner : public QObject
 {
@@ -81,39 +84,60 @@ private slots:
         QVERIFY(!runner.isRunning());
     }
 
-    // A stop from the first progress signal: every file ends cancelled or done, no partial file stays.
-    void cancel()
+    void cancel_data()
     {
-        const QList<ConvertJob> jobs = makeJobs(QStringLiteral("cancel"), 3, 300000);
-        ConvertRunner runner;
-        int finished = 0;
-        connect(&runner, &ConvertRunner::finished, this, [&] { ++finished; });
-        connect(&runner, &ConvertRunner::fileProgress, &runner, &ConvertRunner::cancel);
-        runner.start(jobs, 2);
-        QTRY_COMPARE(finished, 1);
-        int cancelled = 0;
-        for (const ConvertResult& result : runner.results()) {
-            if (result.outcome == ConvertResult::Outcome::Cancelled)
-                ++cancelled;
-        }
-        QVERIFY(cancelled >= 2);
-        const QStringList left = folderEntries(m_dir.filePath(QStringLiteral("cancel-out")));
-        QCOMPARE(left.size(), 3 - cancelled);
-        for (const QString& name : left)
-            QVERIFY(name.endsWith(QStringLiteral(".wav")) && !name.startsWith(QLatin1Char('.')));
+        QTest::addColumn<bool>("joined");
+        QTest::newRow("three files on two threads") << false;
+        QTest::newRow("a chain of two files and a file on two threads") << true;
     }
 
-    // Destroyed mid-run: the destructor stops and waits, and nothing is left. The files take far
-    // longer to convert than a stop takes to be seen, so a destructor that only waited would leave
-    // finished copies behind.
+    // A stop while both threads are in the middle of a file: the files held, the one not begun and
+    // those of a joined chain all end cancelled, and no partial or hidden file stays.
+    void cancel()
+    {
+        QFETCH(bool, joined);
+        const QString name = joined ? QStringLiteral("cancel-joined") : QStringLiteral("cancel");
+        QList<ConvertJob> jobs = makeJobs(name, 3, 300000);
+        jobs[0].joinsNext = joined;
+        const QString out = m_dir.filePath(name + QStringLiteral("-out"));
+        const auto gate = std::make_shared<Gate>();
+        ConvertRunner runner(heldConverters(gate, HeldUntil::Opened));
+        int finished = 0;
+        connect(&runner, &ConvertRunner::finished, this, [&] { ++finished; });
+        runner.start(jobs, 2);
+        QTRY_COMPARE(gate->blocked.load(), 2);
+        verifyOnlyPartialFiles(out);
+
+        runner.cancel();
+        gate->release();
+        QTRY_COMPARE(finished, 1);
+        const QList<ConvertResult> results = runner.results();
+        QCOMPARE(results.size(), 4);
+        for (int i = 0; i < 3; ++i)
+            QVERIFY2(results[i].outcome == ConvertResult::Outcome::Cancelled, qPrintable(results[i].reason));
+        // The missing file is refused before a stop is looked at, or cancelled before it is.
+        QVERIFY(results[3].outcome == ConvertResult::Outcome::Refused ||
+                results[3].outcome == ConvertResult::Outcome::Cancelled);
+        QCOMPARE(folderEntries(out), QStringList());
+        QVERIFY(!runner.isRunning());
+    }
+
+    // Destroyed mid-run: the destructor stops and waits, and nothing is left. The conversions are
+    // held in the middle of their files until a stop is asked for, so a destructor that only waited
+    // would never return.
     void destroyedWhileRunning()
     {
-        const QList<ConvertJob> jobs = makeJobs(QStringLiteral("destroy"), 2, 3000000);
+        const QList<ConvertJob> jobs = makeJobs(QStringLiteral("destroy"), 2, 300000);
+        const QString out = m_dir.filePath(QStringLiteral("destroy-out"));
+        const auto gate = std::make_shared<Gate>();
         {
-            ConvertRunner runner;
+            ConvertRunner runner(heldConverters(gate, HeldUntil::Stopped));
             runner.start(jobs, 2);
+            QTRY_COMPARE(gate->blocked.load(), 2);
+            verifyOnlyPartialFiles(out);
         }
-        QCOMPARE(folderEntries(m_dir.filePath(QStringLiteral("destroy-out"))), QStringList());
+        QCOMPARE(gate->released.load(), 2);
+        QCOMPARE(folderEntries(out), QStringList());
     }
 };
 

@@ -1103,10 +1103,13 @@ void TstDiscRunner::failingProgramLeavesNothing()
 void TstDiscRunner::stopEndsTheProgramAndLeavesNothing()
 {
     const NoiseTracks tracks = writeNoiseTracks(m_dir->path(), 24, 96000, 2, {9601, 9603});
-    // An authoring program that says where it is and then takes its time.
+    // An authoring program that says where it is and then waits until its own folder goes at the test's
+    // end: still running when the stop comes, however slow the machine, and never left behind.
     const QString pidFile = m_dir->filePath(u"dvdauthor.pid"_s);
-    QVERIFY(writeScript(QDir(standInDir()).filePath(u"dvdauthor"_s),
-                        "echo $$ > '" + QFile::encodeName(pidFile) + "'; exec sleep 60\n"));
+    const QString bin = standInDir();
+    QVERIFY(writeScript(QDir(bin).filePath(u"dvdauthor"_s), "echo $$ > '" + QFile::encodeName(pidFile) +
+                                                                "'\nwhile [ -d '" + QFile::encodeName(bin) +
+                                                                "' ]; do sleep 0.05; done\n"));
     DiscJob job;
     job.sources = tracks.sources;
     job.outputFolder = m_dir->filePath(u"DVD-Video"_s);
@@ -1131,7 +1134,7 @@ void TstDiscRunner::stopEndsTheProgramAndLeavesNothing()
     QCOMPARE(finished.count(), 1);
     QCOMPARE(outcomeName(runner.result().outcome), u"Cancelled"_s);
     QCOMPARE(runner.result().text, u"中止しました。何も作成していません。"_s);
-    // The program is gone (the shell exec'd sleep under the same id), and so is everything the run made.
+    // The program is gone, and so is everything the run made.
     QVERIFY(::kill(pid, 0) != 0);
     QCOMPARE(listTree(m_dir->path()), before);
 }

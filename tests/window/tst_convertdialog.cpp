@@ -1,7 +1,8 @@
 // The conversion as the user meets it: the action in the lists' context menu, the dialog it opens,
 // a CD rip converted and put in its row's place, Create then enabled; a stopped conversion leaves nothing;
 // a file whose reading never ends leaves the dialog usable.
-#include "probegate.h"
+#include "gate.h"
+#include "heldconversions.h"
 #include "windowfixture.h"
 
 #include "intake/trackrow.h"
@@ -207,8 +208,10 @@ void TstConvertDialog::stopLeavesNoFile_data()
 void TstConvertDialog::stopLeavesNoFile()
 {
     QFETCH(QString, how);
-    // About twenty minutes of audio: far longer than the stop takes to arrive.
-    const QString rip = sparseWav(u"long.wav"_s, 16, 44100, 44100 * 4 * 1200);
+    // The conversion is held in the middle of its file until the stop is asked for, however fast it runs.
+    const auto gate = std::make_shared<Gate>();
+    window().setConverters(heldConverters(gate, HeldUntil::Stopped));
+    const QString rip = cdRip(u"long.wav"_s, 44100 * 4);
     drop({rip});
     ConvertDialog* dialog = openDialog();
     QVERIFY(dialog);
@@ -220,6 +223,8 @@ void TstConvertDialog::stopLeavesNoFile()
     QVERIFY(dialog->isConverting());
     QCOMPARE(start->text(), u"中止"_s);
     QCOMPARE(accessibleName(start), u"中止"_s);
+    QTRY_COMPARE(gate->blocked.load(), 1);
+    verifyOnlyPartialFiles(out);
     QTest::mouseClick(control<QPushButton>(dialog, how.toLatin1().constData()), Qt::LeftButton);
 
     if (how == u"close"_s) {
@@ -290,7 +295,7 @@ void TstConvertDialog::controlsNamedForScreenReaders()
 void TstConvertDialog::stuckFileLeavesDialogUsable()
 {
     // Stands in for a file on which the decoding library never returns: read until the gate opens.
-    const auto gate = std::make_shared<ProbeGate>();
+    const auto gate = std::make_shared<Gate>();
     const auto probe = [gate](const QString& path) -> std::optional<SourceFormat> {
         if (!path.endsWith(u"stuck.wav"_s))
             return probeFile(path);

@@ -6,7 +6,7 @@
 
 #include "audiofixture.h"
 #include "convert/convertoffer.h"
-#include "probegate.h"
+#include "gate.h"
 #include "window/convertdialog.h"
 #include "window/discdialog.h"
 
@@ -235,7 +235,7 @@ void TstConvertOfferWindow::nextDropWithdrawsOffer()
 void TstConvertOfferWindow::staleAnswerNeverShows()
 {
     // The reading of the first drop is held until the next drop has started, however fast it would be.
-    const auto gate = std::make_shared<ProbeGate>();
+    const auto gate = std::make_shared<Gate>();
     window().setConversionProbe([gate](const QString& path) {
         gate->pass();
         return probeFile(path);

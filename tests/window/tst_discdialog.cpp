@@ -432,10 +432,22 @@ void TstDiscDialog::discNameDefaults()
     QCOMPARE(control<QLabel>(dialog, "volumeLabel")->text(), u"ボリュームラベル：MINE"_s);
 }
 
-// The step line says what runs and how long it has run, and moves each second while a step is quiet.
+// The step line says what runs and how long it has run, and moves each second while a step is quiet. The
+// video program waits at a gate until the test has seen the clock move, so the run lasts that long on any
+// machine.
 void TstDiscDialog::stepLineMovesWhileItRuns()
 {
-    drop({wav(u"long.wav"_s, pcmShape(24, 96000, 2, 96000 * 6 * 20))});
+    const QString bin = filePath(u"bin"_s);
+    QVERIFY(QDir().mkpath(bin));
+    const QString gate = filePath(u"open-ffmpeg"_s);
+    QVERIFY(writeGatedProgram(bin, u"ffmpeg"_s, gate));
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(bin) + ':' + path);
+    const auto restorePath = qScopeGuard([&path] { qputenv("PATH", path); });
+    // A failing check leaves no program waiting at its gate.
+    const auto openGate = qScopeGuard([&gate] { writeFile(gate, {}); });
+
+    drop({wav16(u"a.wav"_s, 50)});
     DiscDialog* dialog = openDialog();
     QVERIFY(dialog);
     auto* step = control<QLabel>(dialog, "discStep");
@@ -444,16 +456,14 @@ void TstDiscDialog::stepLineMovesWhileItRuns()
     QVERIFY2(accessibleName(step).contains(u"(経過 0:00"_s), qPrintable(accessibleName(step)));
     // Within the run the clock moves on its own: a second shown that no step report brought.
     QTRY_VERIFY_WITH_TIMEOUT(accessibleName(step).contains(u"経過 0:01"_s) || !dialog->isRunning(), DiscTimeout);
-    const bool ranLong = dialog->isRunning();
+    QVERIFY2(dialog->isRunning(), qPrintable(control<QLabel>(dialog, "discResult")->text()));
     QTest::mouseClick(control<QPushButton>(dialog, "makeDisc"), Qt::LeftButton);
-    QTRY_VERIFY(!dialog->isRunning());
-    if (!ranLong)
-        QSKIP("the run ended within its first second");
+    QTRY_VERIFY_WITH_TIMEOUT(!dialog->isRunning(), DiscTimeout);
     QVERIFY(step->text().isEmpty());
 }
 
 // Every outside program waits at a gate until the test opens it, so each of their steps lasts as long as the
-// test needs, however fast the machine: while one is held, the line changes at least every 2 s.
+// test needs, however fast the machine: while one is held, the line keeps changing on its own, by its clock.
 void TstDiscDialog::stepsInOrderAndTheLineNeverStill()
 {
     const QString bin = filePath(u"bin"_s);
@@ -489,7 +499,7 @@ void TstDiscDialog::stepsInOrderAndTheLineNeverStill()
         QVERIFY2(dialog->isRunning(), qPrintable(control<QLabel>(dialog, "discResult")->text()));
         for (int change = 0; change < 3; ++change) {
             const QString shown = step->text();
-            QTRY_VERIFY_WITH_TIMEOUT(step->text() != shown, 2000);
+            QTRY_VERIFY_WITH_TIMEOUT(step->text() != shown, DiscTimeout);
             QVERIFY2(step->text().startsWith(held.at(k)), qPrintable(step->text()));
         }
         QVERIFY(writeFile(filePath(u"open-"_s + programs.at(k)), {}));

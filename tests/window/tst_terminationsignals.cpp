@@ -43,12 +43,14 @@ void TstTerminationSignals::signalEndsTheRunAndLeavesNothing()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const NoiseTracks tracks = writeNoiseTracks(dir.path(), 16, 48000, 2, {4801, 4803});
-    // An authoring program that says where it is and then takes its time.
+    // An authoring program that says where it is and then waits until its own folder goes at the test's
+    // end: still running when the signal comes, however slow the machine, and never left behind.
     const QString bin = dir.filePath(u"bin"_s);
     QVERIFY(QDir().mkpath(bin));
     const QString pidFile = dir.filePath(u"dvdauthor.pid"_s);
     const QString standIn = QDir(bin).filePath(u"dvdauthor"_s);
-    QVERIFY(writeFile(standIn, "#!/bin/sh\necho $$ > '" + QFile::encodeName(pidFile) + "'; exec sleep 60\n"));
+    QVERIFY(writeFile(standIn, "#!/bin/sh\necho $$ > '" + QFile::encodeName(pidFile) + "'\nwhile [ -d '" +
+                                   QFile::encodeName(bin) + "' ]; do sleep 0.05; done\n"));
     QVERIFY(QFile::setPermissions(standIn, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
     const QByteArray path = qgetenv("PATH");
     qputenv("PATH", QFile::encodeName(bin) + ':' + path);
