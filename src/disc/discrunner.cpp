@@ -18,6 +18,7 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QStorageInfo>
+#include <QThread>
 
 #include <QLocale>
 
@@ -152,7 +153,7 @@ TitleFed feedTitle(const DiscPlan& plan, const StillPictures& still, const Strea
 // reads it: the step is told as writing the audio until all of it is written, then as authoring.
 const DiscRunner::StepRow DiscRunner::Steps[StepCount] = {
     {0.00, &DiscTexts::StepVideo, [](DiscRunner& r) { r.makePicture(0); }},
-    {0.04, &DiscTexts::StepVideo, [](DiscRunner& r) { r.makeTemplate(0); }},
+    {0.04, &DiscTexts::StepVideo, [](DiscRunner& r) { r.makeTemplates(); }},
     {0.15, &DiscTexts::StepAudio, [](DiscRunner& r) { r.author(); }},
     {0.65, &DiscTexts::StepVerify, [](DiscRunner& r) { r.verify(); }},
     {0.82, &DiscTexts::StepImage, [](DiscRunner& r) { r.makeImage(); }},
@@ -192,6 +193,8 @@ DiscRunner::~DiscRunner()
 {
     if (m_running) {
         m_children.stop();
+        for (const std::unique_ptr<ChildWork>& encoder : m_encoders)
+            encoder->stop();
         m_work.reset();
         for (const QString& dir : std::as_const(m_madeParents))
             QDir().rmdir(dir);
@@ -342,6 +345,11 @@ void DiscRunner::stepProgress(double fraction)
 
 void DiscRunner::runTool(const ToolCall& call, std::function<void(const QString& problem)> then)
 {
+    runTool(m_children, call, std::move(then));
+}
+
+void DiscRunner::runTool(ChildWork& children, const ToolCall& call, std::function<void(const QString& problem)> then)
+{
     const DiscTool tool = call.tool;
     const bool warningsFail = call.warningsFail;
     const auto chunk = [this, parse = call.progress](const QByteArray& piece) {
@@ -349,34 +357,33 @@ void DiscRunner::runTool(const ToolCall& call, std::function<void(const QString&
         if (fraction >= 0)
             stepProgress(fraction);
     };
-    m_children.run(tool.program, call.arguments, m_work->path(), chunk,
-                   [this, tool, warningsFail, then](const ChildWork::Exit& exit) {
-                       if (!exit.started) {
-                           finish(DiscResult::Outcome::Failed,
-                                  DiscTexts::ProgramMissing.arg(tool.program, tool.package));
-                           return;
-                       }
-                       const QString output = QString::fromUtf8(exit.output);
-                       const QString problem = toolProblem(output, warningsFail);
-                       if (!problem.isEmpty()) {
-                           then(DiscTexts::ToolFailed.arg(tool.program, problem));
-                       } else if (exit.crashed) {
-                           then(DiscTexts::ToolCrashed.arg(tool.program));
-                       } else if (exit.code != 0) {
-                           // No line says error: the first thing said is the best reason there is.
-                           QString said;
-                           for (const QString& line : outputLines(output)) {
-                               if (!line.trimmed().isEmpty() && !line.contains(u'=')) {
-                                   said = line.trimmed();
-                                   break;
-                               }
-                           }
-                           then(said.isEmpty() ? DiscTexts::ToolExitCode.arg(tool.program).arg(exit.code)
-                                               : DiscTexts::ToolFailed.arg(tool.program, said));
-                       } else {
-                           then({});
-                       }
-                   });
+    children.run(tool.program, call.arguments, m_work->path(), chunk,
+                 [this, tool, warningsFail, then](const ChildWork::Exit& exit) {
+                     if (!exit.started) {
+                         finish(DiscResult::Outcome::Failed, DiscTexts::ProgramMissing.arg(tool.program, tool.package));
+                         return;
+                     }
+                     const QString output = QString::fromUtf8(exit.output);
+                     const QString problem = toolProblem(output, warningsFail);
+                     if (!problem.isEmpty()) {
+                         then(DiscTexts::ToolFailed.arg(tool.program, problem));
+                     } else if (exit.crashed) {
+                         then(DiscTexts::ToolCrashed.arg(tool.program));
+                     } else if (exit.code != 0) {
+                         // No line says error: the first thing said is the best reason there is.
+                         QString said;
+                         for (const QString& line : outputLines(output)) {
+                             if (!line.trimmed().isEmpty() && !line.contains(u'=')) {
+                                 said = line.trimmed();
+                                 break;
+                             }
+                         }
+                         then(said.isEmpty() ? DiscTexts::ToolExitCode.arg(tool.program).arg(exit.code)
+                                             : DiscTexts::ToolFailed.arg(tool.program, said));
+                     } else {
+                         then({});
+                     }
+                 });
 }
 
 void DiscRunner::runWork(std::function<QString(std::stop_token, const std::function<void(double)>&)> work,
@@ -446,23 +453,40 @@ void DiscRunner::makePicture(qsizetype page)
 }
 
 // ffmpeg encodes each page once, some GOPs long; the settled GOP is the template of every GOP that shows
-// the page. All pages are encoded at one rung of the ladder, as a title has one picture size.
-void DiscRunner::makeTemplate(qsizetype page)
+// the page. All pages are encoded at one rung of the ladder, as a title has one picture size. The pages are
+// encoded side by side, a program a core: a set of many pages may climb several rungs, each encoding them all.
+void DiscRunner::makeTemplates()
 {
-    if (page == pictureCount()) {
-        scheduleStream();
+    const qsizetype pages = pictureCount();
+    const auto lanes = std::size_t(std::clamp<qsizetype>(QThread::idealThreadCount(), 1, pages));
+    m_encoders.clear();
+    for (std::size_t lane = 0; lane < lanes; ++lane)
+        m_encoders.push_back(std::make_unique<ChildWork>(this));
+    m_encoded = 0;
+    stepProgress(0);
+    for (std::size_t lane = 0; lane < lanes; ++lane)
+        makeTemplate(lane, qsizetype(lane));
+}
+
+void DiscRunner::makeTemplate(std::size_t lane, qsizetype page)
+{
+    if (page >= pictureCount())
         return;
-    }
-    stepProgress(double(page) / double(pictureCount()));
     const QString video = pageFile(DiscTools::StillVideo, page);
     QFile::remove(workPath(video));
-    runTool(templateCall(m_job.system, pageFile(DiscTools::StillFrame, page), video, StillLadder[m_rung]),
-            [this, page](const QString& problem) {
+    runTool(*m_encoders.at(lane),
+            templateCall(m_job.system, pageFile(DiscTools::StillFrame, page), video, StillLadder[m_rung]),
+            [this, lane, page](const QString& problem) {
                 if (!problem.isEmpty()) {
                     finish(DiscResult::Outcome::Failed, problem);
                     return;
                 }
-                makeTemplate(page + 1);
+                ++m_encoded;
+                stepProgress(double(m_encoded) / double(pictureCount()));
+                if (m_encoded == pictureCount())
+                    scheduleStream();
+                else
+                    makeTemplate(lane, page + qsizetype(m_encoders.size()));
             });
 }
 
@@ -514,7 +538,7 @@ void DiscRunner::scheduleStream()
             if (!made->schedule.problem.isEmpty()) {
                 if (m_rung + 1 < StillRungs) {
                     ++m_rung;
-                    makeTemplate(0);
+                    makeTemplates();
                 } else {
                     finish(DiscResult::Outcome::Failed, made->schedule.problem);
                 }
@@ -785,8 +809,11 @@ void DiscRunner::cancel()
 
 void DiscRunner::finish(DiscResult::Outcome outcome, const QString& text)
 {
-    // Made or not, nothing of this run reports after its end.
+    // Made or not, nothing of this run reports after its end. The encoders are stopped, not destroyed: this
+    // may run inside one of their reports.
     m_children.stop();
+    for (const std::unique_ptr<ChildWork>& encoder : m_encoders)
+        encoder->stop();
     m_work.reset(); // removes the work folder and all in it
     if (outcome != DiscResult::Outcome::Made) {
         for (const QString& dir : std::as_const(m_madeParents))

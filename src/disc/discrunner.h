@@ -19,6 +19,7 @@
 #include <memory>
 #include <optional>
 #include <stop_token>
+#include <vector>
 
 class WorkFolder;
 struct DiscTool;
@@ -136,6 +137,7 @@ private:
     void runStep(Step step);
     void nextStep();
     void runTool(const ToolCall& call, std::function<void(const QString& problem)> then);
+    void runTool(ChildWork& children, const ToolCall& call, std::function<void(const QString& problem)> then);
     void runWork(std::function<QString(std::stop_token, const std::function<void(double)>&)> work,
                  std::function<void()> then);
     void enterStep(Step step);
@@ -145,7 +147,8 @@ private:
 
     qsizetype pictureCount() const;
     void makePicture(qsizetype page);
-    void makeTemplate(qsizetype page);
+    void makeTemplates();
+    void makeTemplate(std::size_t lane, qsizetype page);
     void scheduleStream();
     void makeMenu();
     void checkSize();
@@ -179,4 +182,7 @@ private:
     QString m_isoStem;         // the image's file name before " (n).iso"; empty without an image
     OutputNames m_final;
     ChildWork m_children{this};
+    // The still's encoders, one a core, each taking every n-th page; stopped with the run.
+    std::vector<std::unique_ptr<ChildWork>> m_encoders;
+    qsizetype m_encoded = 0; // pages encoded at the current rung
 };

@@ -609,8 +609,10 @@ void TstDiscRunner::hardPicturesFit_data()
         const char* name = system == VideoSystem::Ntsc ? "NTSC" : "PAL";
         for (const char* kind : {"noise", "fine text", "photograph", "8000x8000"})
             QTest::addRow("24/96 %s, %s", name, kind) << system << QString::fromLatin1(kind) << 1;
-        QTest::addRow("24/96 %s, 99 generated pages of small print", name) << system << QString() << 99;
     }
+    // Every page climbs the ladder with the others, four rungs here: one system is enough, since the rows above
+    // take each picture up the ladder in both.
+    QTest::addRow("24/96 PAL, 99 generated pages of small print") << VideoSystem::Pal << QString() << 99;
 }
 
 // At 24/96 the audio that must wait in the player's buffer while a chapter's I-frame goes ahead leaves the
