@@ -737,8 +737,23 @@ void TstDiscRunner::discsJustUnderAndOverTheirCapacity()
         const DiscPlan plan = makePlan(format, plannedTracks(lengths(total)), system);
         return discSize(plan, countProgramStreamPacks(plan, still), 0, 0).image;
     };
-    qint64 low = 0;
-    qint64 high = capacity / format.frameBytes();
+    // The image grows by about the same bytes a frame: a first guess from the largest set, a bracket around it
+    // widened until it holds the answer, then halved.
+    const qint64 most = capacity / format.frameBytes();
+    const auto guess = qint64(double(most) * double(capacity) / double(image(most)));
+    qint64 step = 4096;
+    qint64 low = std::clamp<qint64>(guess - step, 0, most);
+    qint64 high = std::clamp<qint64>(guess + step, 0, most);
+    while (low > 0 && image(low) > capacity) {
+        high = low;
+        low = std::max<qint64>(0, low - step);
+        step *= 2;
+    }
+    while (high < most && image(high) <= capacity) {
+        low = high;
+        high = std::min(most, high + step);
+        step *= 2;
+    }
     while (high - low > 1) {
         const qint64 middle = (low + high) / 2;
         (image(middle) <= capacity ? low : high) = middle;
