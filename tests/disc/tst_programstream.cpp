@@ -101,14 +101,7 @@ QByteArray mpvCapture(const QString& disc, const QString& start, const QString& 
     QFile file(capture);
     if (!file.open(QIODevice::ReadOnly))
         return {};
-    const QByteArray raw = file.read(enough);
-    if (bits == 16)
-        return raw;
-    QByteArray samples;
-    samples.reserve(raw.size() / 4 * 3);
-    for (qsizetype k = 0; k + 3 < raw.size(); k += 4)
-        samples.append(raw.constData() + k + 1, 3);
-    return samples;
+    return mpvSamples(file.read(enough), bits);
 }
 
 // One LPCM packet as the pack walk below finds it.
